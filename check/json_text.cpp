@@ -1,0 +1,30 @@
+#include "check/json_text.hpp"
+
+namespace check {
+
+std::string describe(const JsonError& error) { return error.description; }
+
+platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return JsonError{"parse error at line 1, column 1: syntax error while parsing value - "
+                         "a byte-order mark is not allowed before a JSON text"};
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        // Drop the "[json.exception.parse_error.N] " tag; the rest names the
+        // line and column.
+        std::string_view what = error.what();
+        if (auto tag_end = what.find("] "); what.starts_with("[json.exception.") && tag_end != std::string_view::npos) {
+            what.remove_prefix(tag_end + 2);
+        }
+        return JsonError{std::string(what)};
+    }
+}
+
+std::string json_string_content(std::string_view text) {
+    std::string encoded = nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return encoded.substr(1, encoded.size() - 2);
+}
+
+}  // namespace check

@@ -1,0 +1,30 @@
+#pragma once
+// The little JSON the check reads and writes.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/error.hpp"
+
+namespace check {
+
+// A JSON text that could not be parsed; its description names the line and
+// column where parsing stopped.
+struct JsonError {
+    std::string description;
+};
+
+std::string describe(const JsonError& error);
+
+// Parses one whole document; surrounding whitespace is allowed, anything
+// else after the value is an error, and so is a leading byte-order mark
+// (which the parser on its own would skip).
+platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view text);
+
+// The text as it stands between the quotes of a JSON string: ordinary
+// texts come out unchanged, quotes, backslashes and controls escaped.
+std::string json_string_content(std::string_view text);
+
+}  // namespace check

@@ -1,0 +1,33 @@
+#include "check/sandbox_home.hpp"
+
+#include <algorithm>
+
+#include "check/json_text.hpp"
+#include "check/tool_contract.hpp"
+#include "harness/run/assertions.hpp"
+#include "platform/fs.hpp"
+
+namespace check {
+
+SandboxHome::~SandboxHome() {
+    if (!path_.empty()) platform::remove_tree(path_);
+}
+
+std::string settings_json(std::string_view tool_path) {
+    std::string forward(tool_path);
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    const std::string value = json_string_content(forward);
+    return R"({"env":{"NELK":")" + value + R"(","LIVE":")" + value + R"( live"},"hooks":{}})";
+}
+
+SandboxHome create_sandbox_home() {
+    SandboxHome home(harness::unwrap(platform::create_private_temp_dir("stream_hook_race-")));
+    const std::string claude_dir = platform::join_path(home.path(), ".claude");
+    harness::unwrap(platform::create_directories(claude_dir));
+    const std::string settings = settings_json(tool_path);
+    harness::unwrap(platform::write_file(platform::join_path(claude_dir, "settings.json"), settings));
+    harness::unwrap(platform::write_file(platform::join_path(claude_dir, "LIVE_AGENT_IDS.json"), live_agent_ids_json));
+    return home;
+}
+
+}  // namespace check

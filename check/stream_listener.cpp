@@ -1,0 +1,118 @@
+#include "check/stream_listener.hpp"
+
+#include "check/json_text.hpp"
+#include "check/tool_calls.hpp"
+#include "check/tool_contract.hpp"
+#include "harness/run/assertions.hpp"
+#include "harness/run/threads.hpp"
+#include "platform/fs.hpp"
+#include "platform/utf8.hpp"
+
+namespace check {
+
+void StreamCapture::append_line(std::string_view line) {
+    auto text = harness::unwrap(text_.lock());
+    text->append(line);
+    text->push_back('\n');
+}
+
+std::string StreamCapture::copy() {
+    auto text = harness::unwrap(text_.lock());
+    return *text;
+}
+
+void StreamCapture::mark_reader_finished() {
+    {
+        std::lock_guard lock(finished_mutex_);
+        finished_ = true;
+    }
+    finished_changed_.notify_all();
+}
+
+bool StreamCapture::wait_reader_finished(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(finished_mutex_);
+    return finished_changed_.wait_for(lock, timeout, [this] { return finished_; });
+}
+
+void collect_stream(platform::PipeReader pipe, StreamCapture& capture) {
+    std::string pending;
+    char buffer[8192];
+    bool ended = false;
+    for (;;) {
+        std::size_t newline = pending.find('\n');
+        if (newline == std::string::npos && !ended) {
+            auto got = pipe.read(buffer, sizeof buffer);
+            if (!got) return;
+            if (got.value() == 0) {
+                ended = true;
+            } else {
+                pending.append(buffer, got.value());
+            }
+            continue;
+        }
+        if (newline == std::string::npos && pending.empty()) return;
+
+        std::string line;
+        if (newline == std::string::npos) {
+            line = std::move(pending);
+            pending.clear();
+        } else {
+            line = pending.substr(0, newline + 1);
+            pending.erase(0, newline + 1);
+        }
+        if (!platform::is_valid_utf8(line)) return;
+        if (line.ends_with('\n')) {
+            line.pop_back();
+            if (line.ends_with('\r')) line.pop_back();
+        }
+        capture.append_line(line);
+    }
+}
+
+Listener start_listener(const std::string& home) {
+    std::string name = unique_name("stream_hook_race");
+    platform::Child child = spawn_tool(home,
+                                       {std::string(cmd_poll), name, std::string(cmd_listen), std::string(opt_setup),
+                                        std::string(opt_pulse_interval), std::string(pulse_interval_ms)},
+                                       {});
+    std::optional<platform::PipeReader> output = child.take_stdout();
+    if (!output) harness::fail("stream child stdout missing");
+    auto capture = std::make_shared<StreamCapture>();
+
+    auto reader = harness::spawn_thread(std::nullopt, [pipe = std::make_shared<platform::PipeReader>(std::move(*output)),
+                                                       capture]() mutable {
+        // Whatever way the reader ends, the check may stop waiting for it;
+        // releasing the pipe then makes the listener's later writes fail.
+        struct Finished {
+            std::shared_ptr<StreamCapture>& capture;
+            ~Finished() { capture->mark_reader_finished(); }
+        } finished{capture};
+        collect_stream(std::move(*pipe), *capture);
+    });
+    platform::Thread thread = harness::expect(std::move(reader), "failed to spawn thread");
+    return Listener{std::move(name), std::move(child), std::move(capture), std::move(thread)};
+}
+
+std::string session_file_path(const std::string& home, const std::string& listener_name) {
+    std::string path = platform::join_path(home, state_home_dir);
+    path = platform::join_path(path, listeners_dir);
+    path = platform::join_path(path, listener_name);
+    return platform::join_path(path, session_file);
+}
+
+std::string discover_session(const std::string& home, const std::string& listener_name) {
+    const std::string path = session_file_path(home, listener_name);
+    std::string text = harness::expect(platform::read_file(path), "info.json missing");
+    if (!platform::is_valid_utf8(text)) {
+        harness::fail("info.json missing: " +
+                      platform::describe(platform::make_error("InvalidData", "stream did not contain valid UTF-8")));
+    }
+    nlohmann::json document = harness::expect(parse_json_document(text), "info.json parse");
+    if (document.is_object()) {
+        auto member = document.find(session_id_member);
+        if (member != document.end() && member->is_string()) return member->get<std::string>();
+    }
+    harness::fail("session_id field missing");
+}
+
+}  // namespace check

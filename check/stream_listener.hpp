@@ -1,0 +1,59 @@
+#pragma once
+// The tool's stream listener: started under a run-unique name, its standard
+// output collected line by line for its whole life, and its session learnt
+// from the file it writes.
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/mutex.hpp"
+#include "platform/process.hpp"
+#include "platform/thread.hpp"
+
+namespace check {
+
+// The listener's output as text: whole lines, each with one line feed,
+// appended by the stream reader and copied by the check.
+class StreamCapture {
+public:
+    // Both raise a failure (plain error form) when an earlier holder of the
+    // lock failed while holding it.
+    void append_line(std::string_view line);
+    std::string copy();
+
+    // The reader says it has stopped; the check may wait for that.
+    void mark_reader_finished();
+    bool wait_reader_finished(std::chrono::milliseconds timeout);
+
+private:
+    platform::FailureAwareMutex<std::string> text_;
+    std::mutex finished_mutex_;
+    std::condition_variable finished_changed_;
+    bool finished_ = false;
+};
+
+// Reads lines until the stream ends, a read fails or a line is not valid
+// UTF-8; a CR before the LF is dropped. Runs on the stream reader thread.
+void collect_stream(platform::PipeReader pipe, StreamCapture& capture);
+
+struct Listener {
+    std::string name;
+    platform::Child child;
+    std::shared_ptr<StreamCapture> capture;
+    platform::Thread reader;
+};
+
+// Starts the listener and its reader thread.
+Listener start_listener(const std::string& home);
+
+// Where the listener records its session.
+std::string session_file_path(const std::string& home, const std::string& listener_name);
+
+// Reads the session id from the listener's info.json.
+std::string discover_session(const std::string& home, const std::string& listener_name);
+
+}  // namespace check

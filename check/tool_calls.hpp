@@ -1,0 +1,46 @@
+#pragma once
+// The calls the check makes to the tool under test, and the run-unique
+// names that tell one run's listener and message from another's.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/process.hpp"
+
+namespace check {
+
+using EnvPairs = std::vector<std::pair<std::string, std::string>>;
+
+// "{prefix}_{process id}_{wall-clock nanoseconds since 1970}".
+std::string unique_name(std::string_view prefix);
+
+// The environment every call gets: HOME, USERPROFILE and QEV_HOME.
+EnvPairs tool_environment(const std::string& home);
+
+// Starts the tool with stdout and stderr piped and stdin inherited; waits
+// for nothing. Fails with "spawn failed".
+platform::Child spawn_tool(const std::string& home, const std::vector<std::string>& args, const EnvPairs& extra);
+
+struct HookCheckResult {
+    std::string output;  // standard output, invalid UTF-8 replaced
+    std::int32_t exit_code = 0;
+};
+
+// Runs hook-check for the session as the host would; does not judge the
+// exit code.
+HookCheckResult run_hook_check(const std::string& home, const std::string& session_id);
+
+// The host's hook payload for a session. The id is JSON-escaped, so that
+// any id gives valid JSON; an ordinary id gives the plain template.
+std::string hook_payload(std::string_view session_id);
+
+// Sends the token to the listener and requires exit status 0.
+void run_send(const std::string& home, const std::string& listener_name, const std::string& token);
+
+// Asks the listener to stop and waits for the call; its outcome is ignored.
+void run_stop(const std::string& home, const std::string& listener_name);
+
+}  // namespace check

@@ -1,0 +1,59 @@
+#pragma once
+// Threads with a name and a stack-size reservation.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/error.hpp"
+
+namespace platform {
+
+class Thread {
+public:
+    struct State;
+
+    struct JoinOutcome {
+        // The body ended by an exception that escaped it.
+        bool escaped_failure = false;
+    };
+
+    // Starts body on a new thread. name is absent for an unnamed thread.
+    // stack_reservation is passed to the system as a reservation (rounded
+    // up as the system requires). A refusal because of the system's limit
+    // on threads has kind WouldBlock.
+    static Result<Thread> start(std::optional<std::string> name, std::size_t stack_reservation,
+                                std::function<void()> body);
+
+    Thread(Thread&&) noexcept;
+    Thread& operator=(Thread&&) noexcept;
+    // Releasing an unjoined thread detaches it: it runs on.
+    ~Thread();
+
+    bool joinable() const;
+    Result<JoinOutcome> join();
+
+private:
+    explicit Thread(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
+};
+
+// The default reservation for threads that do not ask for one.
+inline constexpr std::size_t default_stack_reservation = 2 * 1024 * 1024;
+
+// The name given to Thread::start for this thread; "main" on the thread that
+// ran static initialisation; absent otherwise (unnamed or foreign threads).
+std::optional<std::string> current_thread_name();
+bool is_main_thread();
+
+// The thread's id as the operating system reports it.
+std::uint64_t current_thread_os_id();
+
+// Logical processors available to this process; 0 when the system says
+// nothing.
+std::size_t available_parallelism();
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian 12), then configures, builds and
+# tests every preset. Ends with one line: "N passed, N failed".
+# Usage: scripts/test.sh [PRESET...]   (default: linux linux-asan windows)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
+    || { echo "package installation failed"; exit 1; }
+fi
+
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan windows)
+
+passed=0
+failed=0
+for preset in "${presets[@]}"; do
+  echo "=== $preset"
+  log=$(mktemp)
+  if ! cmake --preset "$preset" >"$log" 2>&1 || ! cmake --build --preset "$preset" >>"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$preset: configure or build failed"
+    failed=$((failed + 1))
+    rm -f "$log"
+    continue
+  fi
+  ctest --preset "$preset" 2>&1 | tee "$log"
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$summary" ]; then
+    echo "$preset: no test summary"
+    failed=$((failed + 1))
+  else
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  rm -f "$log"
+done
+
+[ -x scripts/wine-stop.sh ] && scripts/wine-stop.sh >/dev/null 2>&1
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,136 @@
+// The whole check against the bundled tool: clean, and with each way the
+// tool can be made to misbehave (its NELK_FAULT variable). Each run must end
+// as the check promises, and leave no sandbox home behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "check/tests/stream_hook_race.hpp"
+#include "harness/run/failure.hpp"
+#include "platform/clock.hpp"
+#include "platform/env.hpp"
+#include "platform/fs.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Case {
+    const char* label;
+    const char* faults;  // NELK_FAULT for the tool
+    // Empty: the check passes. Otherwise the failure message starts with
+    // this text (or equals it, when `exact`), and contains each of `mentions`.
+    std::string failure_start = {};
+    bool exact = false;
+    std::vector<std::string> mentions = {};
+    std::chrono::milliseconds at_least = 0ms;  // the run's documented waits
+    std::string absent = {};                   // a text the message must not hold
+};
+
+const std::string verdict = "assertion `left == right` failed: exactly-once invariant violated: ";
+
+// Sandbox homes go into a temporary directory of the test's own, so that
+// one left behind is seen; the tool gets the faults through the inherited
+// environment.
+class CheckRun : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        auto dir = platform::create_private_temp_dir("check-race-");
+        ASSERT_TRUE(dir.ok());
+        temp_dir_ = dir.value();
+        for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+            saved_.emplace_back(name, platform::get_env(name));
+            ASSERT_TRUE(platform::set_env(name, temp_dir_).ok());
+        }
+        saved_.emplace_back("NELK_FAULT", platform::get_env("NELK_FAULT"));
+        ASSERT_TRUE(platform::set_env("NELK_FAULT", GetParam().faults).ok());
+    }
+
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value.is_set()) {
+                (void)platform::set_env(name, value.value);
+            } else {
+                (void)platform::unset_env(name);
+            }
+        }
+        auto left = platform::list_directory(temp_dir_);
+        ASSERT_TRUE(left.ok());
+        EXPECT_TRUE(left.value().empty()) << "left behind: " << left.value().front();
+        platform::remove_tree(temp_dir_);
+    }
+
+private:
+    std::string temp_dir_;
+    std::vector<std::pair<std::string, platform::EnvVar>> saved_;
+};
+
+TEST_P(CheckRun, EndsAsPromised) {
+    const Case& c = GetParam();
+    const auto started = platform::monotonic_now();
+    std::optional<std::string> failure;
+    try {
+        check::stream_and_hook_check_deliver_exactly_once();
+    } catch (const harness::TestFailure& raised) {
+        failure = raised.message();
+    }
+    const auto elapsed = platform::monotonic_now() - started;
+
+    if (c.failure_start.empty()) {
+        EXPECT_FALSE(failure) << *failure;
+    } else if (!failure) {
+        ADD_FAILURE() << "the check passed";
+    } else if (c.exact) {
+        EXPECT_EQ(*failure, c.failure_start);
+    } else {
+        EXPECT_TRUE(failure->starts_with(c.failure_start)) << *failure;
+        for (const std::string& part : c.mentions) {
+            EXPECT_NE(failure->find(part), std::string::npos) << part << " in " << *failure;
+        }
+        if (!c.absent.empty()) {
+            EXPECT_EQ(failure->find(c.absent), std::string::npos) << *failure;
+        }
+    }
+    EXPECT_GE(elapsed, c.at_least);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, CheckRun,
+    ::testing::Values(
+        Case{"well_behaved", ""},
+        Case{"hook_path_only", "hook_only"},
+        Case{"stream_after_stop", "after_stop", {}, false, {}, 2000ms},
+        Case{"listener_ignores_stop", "ignore_stop", {}, false, {}, 12000ms},
+        Case{"crlf_lines", "crlf"},
+        // Without JSON escaping this id would make the payload invalid and
+        // hook-check (the only path here) would deliver nothing.
+        Case{"quote_and_backslash_in_session", "session_quote,hook_only"},
+        Case{"both_paths", "both",
+             verdict + "stream_count=1 hook_count=1 (expected total=1)\nstream stdout: \"", false,
+             {"\\n\"\nhook stdout: \"", "\n  left: 2\n right: 1"}},
+        Case{"neither_path", "neither",
+             verdict + "stream_count=0 hook_count=0 (expected total=1)\nstream stdout: \"", false,
+             {"\nhook stdout: \"\"\n  left: 0\n right: 1"}, 2000ms},
+        Case{"twice_on_one_line", "twice_on_one_line",
+             verdict + "stream_count=2 hook_count=0 (expected total=1)\nstream stdout: \"", false,
+             {"\n  left: 2\n right: 1"}},
+        // A CR before each LF is dropped from the collected lines.
+        Case{"crlf_lines_in_the_verdict", "crlf,both", verdict + "stream_count=1 hook_count=1", false,
+             {"\\n\"\nhook stdout: "}, 0ms, "\\r"},
+        // Nothing after an invalid line reaches the collected stream.
+        Case{"invalid_utf8_line", "bad_utf8", verdict + "stream_count=0 hook_count=0", false,
+             {"\n  left: 0\n right: 1"}},
+        Case{"info_json_late", "info_late", "info.json missing: ", false, {"NotFound"}},
+        Case{"info_json_never", "info_never", "info.json missing: ", false, {"NotFound"}},
+        Case{"session_id_number", "session_number", "session_id field missing", true},
+        Case{"info_json_array", "info_array", "session_id field missing", true},
+        Case{"info_json_byte_order_mark", "info_bom", "info.json parse: ", false, {"line 1, column 1"}},
+        Case{"send_exits_3", "send_fail",
+             "assertion `left == right` failed: send must exit 0; stderr: nelk: send refused (injected fault)", false,
+             {"\n  left: 3\n right: 0"}},
+        Case{"hook_check_exits_1", "hook_exit1",
+             "assertion `left == right` failed: hook-check must always exit 0\n  left: 1\n right: 0", true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+}  // namespace
