@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <source_location>
 #include <string>
 
@@ -35,6 +36,17 @@ public:
 private:
     std::string message_;
     SourcePosition where_;
+};
+
+// What a failed test ended with, as the outcome rules see it: a text (the
+// failure's message, or the message of a foreign exception), or a value of
+// some other type, known only by its type's name.
+struct FailurePayload {
+    std::optional<std::string> text;
+    std::string type_name;  // meaningful when text is absent
+
+    static FailurePayload of_text(std::string message) { return {std::move(message), {}}; }
+    static FailurePayload of_type(std::string name) { return {std::nullopt, std::move(name)}; }
 };
 
 // Called on the raising thread with the failure about to be thrown. Must not
