@@ -33,6 +33,9 @@ const std::string verdict = "assertion `left == right` failed: exactly-once inva
 // Sandbox homes go into a temporary directory of the test's own, so that
 // one left behind is seen; the tool gets the faults through the inherited
 // environment.
+// Test names carry the label; the record itself prints as its label too.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
+
 class CheckRun : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {

@@ -16,6 +16,9 @@ struct Case {
     std::string failure_mentions = {};
 };
 
+// Test names carry the label; the record itself prints as its label too.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
+
 class SessionDiscovery : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SessionDiscovery, ReadsTheStringMemberOrFailsWithTheStepsMessage) {

@@ -1,0 +1,76 @@
+#!/bin/bash
+# Runs one program of the Windows build under Wine: the emulator that CMake
+# and CTest put in front of every test and every test listing.
+#
+# The first Wine program of a session starts the wine server and Wine's
+# services, and they inherit its standard streams. Under CTest those are
+# pipes, held open for seconds after the program ends (or for good with a
+# server that stays up), so every test would wait on them. The server and the
+# services are therefore started here first, on /dev/null, and the program
+# runs once they are up. Its standard error passes through a relay (below)
+# so that no Windows child it leaves running can hold CTest's pipe either.
+set -eu
+. "$(dirname "$0")/wine-env.sh"
+
+# How long the server stays up once no program runs; scripts/wine-stop.sh
+# (and the CTest clean-up) end it sooner.
+idle_seconds=30
+
+mkdir -p "$WINEPREFIX"
+exec 8>"$wine_setup_lock"
+flock 8
+
+if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
+    echo "wine-run.sh: creating the Wine prefix $WINEPREFIX (once, takes a while)" >&2
+    "$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || true
+    # Started from the prefix so that no service keeps a build directory as
+    # its working directory.
+    (cd "$WINEPREFIX" && "$wine_loader" wineboot.exe --init) \
+        </dev/null >"$WINEPREFIX/.prefix-create.log" 2>&1 8>&-
+    touch "$WINEPREFIX/.prefix-ready"
+fi
+
+# Status 0: this call started the server (2: one was running already). A new
+# server session boots Wine's services with the first program; let a program
+# with no streams be that one.
+server_status=0
+"$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || server_status=$?
+if [ "$server_status" -eq 0 ]; then
+    (cd "$WINEPREFIX" && "$wine_loader" cmd.exe /c exit) </dev/null >/dev/null 2>&1 8>&-
+fi
+
+exec 8>&-
+
+# Wine gives every Windows process it starts the Unix standard error of its
+# parent, whatever the process's own Windows handles are. A child that
+# outlives the program (a listener left running by a failed check, say)
+# would keep CTest's output pipe open, and CTest would wait for it until the
+# test's timeout. The program's standard error therefore goes through a
+# relay that is ended once the program has ended. The relay holds the
+# coprocess's output pipe (its descriptor 3) while it runs, so this shell
+# sees when it is done.
+coproc RELAY { exec cat 3>&1 >&2; }
+relay_pid=$RELAY_PID
+# Bash closes a coprocess's descriptors when it reaps it; copies stay open.
+exec {relay_in}>&"${RELAY[1]}" {relay_done}<&"${RELAY[0]}"
+coproc_in=${RELAY[1]} coproc_out=${RELAY[0]}
+exec {coproc_in}>&- {coproc_out}<&-
+
+# The shell stays as the program's parent and holds the shared lock itself,
+# for the same reason: a child left running would otherwise hold it long
+# after the program ended.
+exec 9>"$wine_busy_lock"
+flock -s 9
+status=0
+"$wine_loader" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
+exec 9>&- {relay_in}>&-
+
+# Whatever the program wrote is in the pipe already: the relay passes it on
+# and ends at once (read sees the end of its output pipe), unless a leftover
+# child still holds the pipe; then it is given a second (read times out).
+relay_state=0
+read -r -t 1 -u "$relay_done" _ || relay_state=$?
+if [ "$relay_state" -gt 128 ]; then
+    kill "$relay_pid" 2>/dev/null || true
+fi
+exit "$status"

@@ -1,0 +1,71 @@
+#pragma once
+// The one table of command-line options. The scan matches arguments
+// against it, the validation reads its unstable marks, and the help screen
+// is rendered from it, in its order.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace harness {
+
+// One per table entry, in table order.
+enum class OptionId : std::size_t {
+    IncludeIgnored,
+    Ignored,
+    ForceRunInProcess,
+    ExcludeShouldPanic,
+    Test,
+    Bench,
+    List,
+    FailFast,
+    Help,
+    Logfile,
+    NoCapture,
+    TestThreads,
+    Skip,
+    Quiet,
+    Exact,
+    Color,
+    Format,
+    ShowOutput,
+    UnstableOptions,  // -Z
+    ReportTime,
+    EnsureTime,
+    Shuffle,
+    ShuffleSeed,
+    Nocapture,  // deprecated spelling of no-capture, left out of the help
+};
+
+inline constexpr std::size_t option_count = static_cast<std::size_t>(OptionId::Nocapture) + 1;
+
+enum class OptionKind {
+    Flag,             // no value, at most once
+    Value,            // one value, at most once
+    RepeatableValue,  // one value per occurrence, any number of times
+};
+
+struct OptionDefinition {
+    OptionId id;
+    std::string_view short_name;  // empty or one character
+    std::string_view long_name;   // empty or at least two characters
+    std::string_view hint;        // shown in the help for options with a value
+    OptionKind kind;
+    bool unstable;  // refused unless unstable options are unlocked
+    bool shown_in_help;
+    std::string_view help;  // may span lines; the help layout rewraps it
+
+    bool takes_value() const { return kind != OptionKind::Flag; }
+    // The name the occurrence check reports: the long name, else the short.
+    std::string_view identifying_name() const { return long_name.empty() ? short_name : long_name; }
+};
+
+std::span<const OptionDefinition> option_table();
+const OptionDefinition& option_definition(OptionId id);
+
+std::optional<OptionId> find_long_option(std::string_view name);
+// name is one character (one UTF-8 sequence).
+std::optional<OptionId> find_short_option(std::string_view name);
+
+}  // namespace harness

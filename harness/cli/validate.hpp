@@ -1,0 +1,22 @@
+#pragma once
+// From scanned arguments to TestOptions: the unlock of unstable options,
+// every check in its fixed order, and the environment variables that stand
+// in for options.
+
+#include <string>
+
+#include "harness/cli/scan.hpp"
+#include "harness/cli/test_options.hpp"
+#include "harness/run/time_limits.hpp"
+#include "platform/error.hpp"
+
+namespace harness {
+
+// The first failing check gives its message. Reads ALLOW_UNSTABLE_OPTIONS,
+// TEST_NOCAPTURE, TEST_SHUFFLE, TEST_SHUFFLE_SEED and the time-threshold
+// variables through env, each only when its option leaves it a say. Stops
+// the program (status 101) for a malformed TEST_SHUFFLE_SEED or threshold
+// variable. Writes nothing.
+platform::Result<TestOptions, std::string> validate_options(const ScannedArguments& scanned, const EnvReader& env);
+
+}  // namespace harness

@@ -1,0 +1,147 @@
+#include "harness/run/capture.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <utility>
+
+#include "platform/stream_lock.hpp"
+
+namespace harness {
+
+void CaptureBuffer::append(std::string_view bytes) {
+    std::lock_guard<std::mutex> held(lock_);
+    bytes_.append(bytes);
+}
+
+std::string CaptureBuffer::copy_out() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return bytes_;
+}
+
+namespace {
+
+// The target is read on every write, so the fast path reads a plain
+// pointer; the owning reference sits beside it. The pointer is cleared
+// before the reference goes, also when the thread ends, so a write made
+// while the thread is being torn down goes to the real stream.
+thread_local CaptureBuffer* current_target = nullptr;
+
+struct TargetOwner {
+    std::shared_ptr<CaptureBuffer> buffer;
+    ~TargetOwner() { current_target = nullptr; }
+};
+
+thread_local TargetOwner target_owner;
+
+std::atomic<bool> installed{false};
+
+// One lock per real stream, held around every write that reaches it, so
+// that the capture guard can stop them all. Recursive: the guard's own
+// thread keeps writing after it took them.
+std::recursive_mutex& stdout_lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::recursive_mutex& stderr_lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+// Sits in place of a standard stream's buffer. It has no buffer of its
+// own, so each write is routed by the thread that makes it, and
+// concurrent writers share no state here.
+class RoutingStreamBuffer : public std::streambuf {
+public:
+    RoutingStreamBuffer(std::streambuf* real, std::recursive_mutex& real_lock) : real_(real), real_lock_(real_lock) {}
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        char byte = traits_type::to_char_type(ch);
+        return xsputn(&byte, 1) == 1 ? ch : traits_type::eof();
+    }
+
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        if (CaptureBuffer* target = current_target) {
+            target->append(std::string_view(bytes, static_cast<std::size_t>(count)));
+            return count;
+        }
+        std::lock_guard<std::recursive_mutex> held(real_lock_);
+        return real_->sputn(bytes, count);
+    }
+
+    int sync() override {
+        if (current_target != nullptr) return 0;
+        std::lock_guard<std::recursive_mutex> held(real_lock_);
+        return real_->pubsync();
+    }
+
+private:
+    std::streambuf* real_;
+    std::recursive_mutex& real_lock_;
+};
+
+void route(std::ostream& stream, std::recursive_mutex& real_lock) {
+    stream.flush();
+    // Never destroyed: the streams are flushed at the very end of the
+    // process, after every static object is gone.
+    auto* router = new RoutingStreamBuffer(stream.rdbuf(), real_lock);
+    stream.rdbuf(router);
+}
+
+void write_real(std::FILE* stream, std::string_view bytes) {
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+std::shared_ptr<CaptureBuffer> capture_target() { return target_owner.buffer; }
+
+void set_capture_target(std::shared_ptr<CaptureBuffer> buffer) {
+    current_target = buffer.get();
+    target_owner.buffer = std::move(buffer);
+}
+
+void clear_capture_target() { (void)take_capture_target(); }
+
+std::shared_ptr<CaptureBuffer> take_capture_target() {
+    current_target = nullptr;
+    return std::exchange(target_owner.buffer, nullptr);
+}
+
+void install_output_capture() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        route(std::cout, stdout_lock());
+        route(std::cerr, stderr_lock());
+        route(std::clog, stderr_lock());
+        installed.store(true);
+    });
+}
+
+bool output_capture_installed() { return installed.load(); }
+
+std::shared_ptr<CaptureBuffer> capture_target_for_new_thread() {
+    if (!output_capture_installed()) return nullptr;
+    return capture_target();
+}
+
+void write_standard_error(std::string_view bytes) {
+    std::lock_guard<std::recursive_mutex> held(stderr_lock());
+    write_real(stderr, bytes);
+}
+
+void engage_capture_guard() {
+    if (!output_capture_installed()) return;
+    stderr_lock().lock();
+    stdout_lock().lock();
+    platform::hold_standard_stream_locks();
+    std::shared_ptr<CaptureBuffer> buffer = take_capture_target();
+    write_real(stdout, buffer ? buffer->copy_out() : std::string());
+}
+
+}  // namespace harness

@@ -1,0 +1,82 @@
+#pragma once
+// Output capture: what a test prints goes into a buffer of its own, so that
+// the reports can show it with the test's result.
+//
+// The printing facility is the standard C++ streams std::cout, std::cerr
+// and std::clog. Once install_output_capture() has run, every write to them
+// goes to the writing thread's capture target when it has one, and to the
+// real stream otherwise; both streams of a thread land in the one buffer in
+// the order written. Failure reports of a thread with a target land there
+// too (harness/run/failure_report.hpp).
+//
+// Threads: a thread started through harness::spawn_thread
+// (harness/run/threads.hpp) starts with the capture target of the thread
+// that started it, so a test's helper threads print into the test's
+// buffer. Threads started any other way (std::thread) start without one.
+//
+// Never captured: C stdio (printf, fwrite to stdout), direct writes to the
+// standard handles, and child processes writing to handles they inherited.
+//
+// How the worker of a test uses it (with backtrace_text.hpp and
+// foreign_failure.hpp):
+//   auto buffer = std::make_shared<CaptureBuffer>();
+//   if (!no_capture) set_capture_target(buffer);
+//   try {
+//       run_with_short_backtrace(test_function);
+//   } catch (...) {
+//       payload = settle_caught_exception(descriptor);  // target still set
+//   }
+//   clear_capture_target();
+//   std::string captured = buffer->copy_out();
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// A growable byte string behind a lock: the test's threads append, the
+// worker copies it out at the end. Nothing is ever removed.
+class CaptureBuffer {
+public:
+    void append(std::string_view bytes);
+    // The bytes so far, whatever any writer did: a writer that failed while
+    // appending leaves the bytes as they were when it stopped.
+    std::string copy_out() const;
+
+private:
+    mutable std::mutex lock_;
+    std::string bytes_;
+};
+
+// The calling thread's capture target; null when it has none.
+std::shared_ptr<CaptureBuffer> capture_target();
+void set_capture_target(std::shared_ptr<CaptureBuffer> buffer);
+void clear_capture_target();
+// Takes the calling thread's capture target away; null when it had none.
+std::shared_ptr<CaptureBuffer> take_capture_target();
+
+// Installs, once for the whole process and before any test runs, what
+// capture needs: the three streams routed as above, the thread-start rule
+// of spawn_thread, and the capture guard. The harness calls it when
+// capture is on (no --nocapture); calling it again changes nothing.
+void install_output_capture();
+bool output_capture_installed();
+
+// The target a thread started now should begin with: the calling thread's
+// own once the thread-start rule is installed, otherwise none.
+std::shared_ptr<CaptureBuffer> capture_target_for_new_thread();
+
+// The real standard error, under its lock and bypassing capture, flushed
+// at once: where failure reports go when the thread has no target.
+void write_standard_error(std::string_view bytes);
+
+// The capture guard, for a failure that is about to end the process: takes
+// the locks of standard error and standard output for good (other threads'
+// writes through the streams block from now on, this thread's go on), takes
+// the calling thread's capture buffer away and writes its bytes so far to
+// standard output, flushed. Does nothing unless capture is installed.
+void engage_capture_guard();
+
+}  // namespace harness

@@ -1,0 +1,126 @@
+#include "harness/run/time_limits.hpp"
+
+#include <limits>
+
+#include "harness/run/fatal.hpp"
+
+namespace harness {
+namespace {
+
+// One or more decimal digits with one optional leading "+", no larger
+// than the largest unsigned 64-bit number; nothing else.
+std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (max - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+MalformedThreshold not_a_number(std::string_view name, std::string_view part) {
+    return {"Duration value in variable " + std::string(name) +
+            " is expected to be a number, but got " + std::string(part)};
+}
+
+ThresholdPair pair_for(const TimeLimits& limits, TestType type) {
+    switch (type) {
+        case TestType::Unit: return limits.unit;
+        case TestType::Integration: return limits.integration;
+        case TestType::Documentation: return limits.documentation;
+        case TestType::Unknown: break;
+    }
+    return unknown_kind_thresholds;
+}
+
+// time >= threshold, exactly, without overflowing either count: with
+// time = q ms + r (0 <= r < 1 ms), q*1ms + r >= t*1ms holds exactly when q >= t.
+bool at_or_above(ExecTime time, Threshold threshold) {
+    if (time.count() < 0) return threshold.count() == 0;
+    const auto whole_ms =
+        static_cast<std::uint64_t>(std::chrono::floor<std::chrono::milliseconds>(time).count());
+    return whole_ms >= threshold.count();
+}
+
+EnvReader system_environment() {
+    return [](std::string_view name) { return platform::get_env(name); };
+}
+
+}  // namespace
+
+ThresholdReading inspect_threshold_variable(std::string_view name, const EnvReader& env) {
+    const platform::EnvVar var = env(name);
+    if (!var.is_set()) return std::monostate{};
+
+    const std::string_view value = var.value;
+    const auto comma = value.find(',');
+    if (comma == std::string_view::npos) {
+        return MalformedThreshold{"Duration variable " + std::string(name) +
+                                  " expected to have 2 numbers separated by comma, but got " +
+                                  std::string(value)};
+    }
+    const std::string_view warn_text = value.substr(0, comma);
+    const std::string_view critical_text = value.substr(comma + 1);
+
+    const auto warn = parse_milliseconds(warn_text);
+    if (!warn) return not_a_number(name, warn_text);
+    const auto critical = parse_milliseconds(critical_text);
+    if (!critical) return not_a_number(name, critical_text);
+
+    if (*warn > *critical) {
+        return MalformedThreshold{
+            "Test execution warn time should be less or equal to the critical time"};
+    }
+    return ThresholdPair{Threshold{*warn}, Threshold{*critical}};
+}
+
+std::optional<ThresholdPair> read_threshold_pair(std::string_view name, const EnvReader& env) {
+    ThresholdReading reading = inspect_threshold_variable(name, env);
+    if (auto* malformed = std::get_if<MalformedThreshold>(&reading)) {
+        stop_on_main_thread(std::move(malformed->message));
+    }
+    if (auto* pair = std::get_if<ThresholdPair>(&reading)) return *pair;
+    return std::nullopt;
+}
+
+std::optional<ThresholdPair> read_threshold_pair(std::string_view name) {
+    return read_threshold_pair(name, system_environment());
+}
+
+TimeLimits make_time_limits(bool enforce, const EnvReader& env) {
+    TimeLimits limits;
+    limits.enforce = enforce;
+    limits.unit = read_threshold_pair("TEST_TIME_UNIT", env).value_or(default_unit_thresholds);
+    limits.integration = read_threshold_pair("TEST_TIME_INTEGRATION", env)
+                             .value_or(default_integration_thresholds);
+    limits.documentation = read_threshold_pair("TEST_TIME_DOCTEST", env)
+                               .value_or(default_documentation_thresholds);
+    return limits;
+}
+
+TimeLimits make_time_limits(bool enforce) {
+    return make_time_limits(enforce, system_environment());
+}
+
+Threshold warn_threshold_for(const TimeLimits& limits, const TestDescriptor& descriptor) {
+    return pair_for(limits, descriptor.test_type).warn;
+}
+
+Threshold critical_threshold_for(const TimeLimits& limits, const TestDescriptor& descriptor) {
+    return pair_for(limits, descriptor.test_type).critical;
+}
+
+bool reaches_warn(const TimeLimits& limits, const TestDescriptor& descriptor, ExecTime time) {
+    return at_or_above(time, warn_threshold_for(limits, descriptor));
+}
+
+bool reaches_critical(const TimeLimits& limits, const TestDescriptor& descriptor, ExecTime time) {
+    return at_or_above(time, critical_threshold_for(limits, descriptor));
+}
+
+}  // namespace harness

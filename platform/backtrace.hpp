@@ -1,0 +1,39 @@
+#pragma once
+// The calling thread's stack, as a list of frames with what the system can
+// tell about each: the code address, the function it lies in with its name,
+// and the module (executable or shared library).
+//
+// Names come from the module's own symbol table when its file has one
+// (ELF on POSIX, COFF in a MinGW image on Windows), else from the symbols
+// the system can tell (dynamic symbols, the debugging help library); a
+// frame without a name still has its module and offset, which a
+// symbolizer can turn into a source line later.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct StackFrame {
+    // The return address of the frame's call into the next frame inward
+    // (the instruction after the call).
+    std::uintptr_t address = 0;
+    // Start of the function that holds address; 0 when unknown. Comparable
+    // with the address of a function of this program.
+    std::uintptr_t function_start = 0;
+    // Demangled name of that function; empty when unknown.
+    std::string symbol;
+    // Path of the module that holds address, and address's offset from the
+    // module's load address; empty and 0 when unknown.
+    std::string module;
+    std::uintptr_t module_offset = 0;
+};
+
+// The frames of the calling thread, innermost first, starting with the
+// caller of capture_backtrace. skip drops that many more frames from the
+// top. At most max_frames frames are returned.
+std::vector<StackFrame> capture_backtrace(std::size_t skip = 0, std::size_t max_frames = 128);
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// Directory operations that need POSIX calls: private temporary
+// directories, tree removal that never leaves the tree, rename(2).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/fs.hpp"
+
+namespace platform {
+
+namespace {
+
+std::string temp_root() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string root = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+    if (root.front() != '/') {
+        // A relative TMPDIR still has to give an absolute path.
+        std::vector<char> cwd(4096);
+        while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+            if (errno != ERANGE) return "/tmp";
+            cwd.resize(cwd.size() * 2);
+        }
+        root = std::string(cwd.data()) + "/" + root;
+    }
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
+
+void remove_entries(int dir_fd);
+
+// Removes one entry of the directory dir_fd. A directory is entered through
+// a descriptor opened with O_NOFOLLOW, so a symbolic link is unlinked
+// itself and whatever it points at is left alone.
+void remove_entry(int dir_fd, const char* name) {
+    if (unlinkat(dir_fd, name, 0) == 0) return;
+    int sub = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) return;
+    remove_entries(sub);
+    close(sub);
+    unlinkat(dir_fd, name, AT_REMOVEDIR);
+}
+
+void remove_entries(int dir_fd) {
+    int list_fd = dup(dir_fd);
+    if (list_fd < 0) return;
+    DIR* dir = fdopendir(list_fd);
+    if (dir == nullptr) {
+        close(list_fd);
+        return;
+    }
+    // Names are collected first: removing while reading a directory may
+    // skip entries.
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    closedir(dir);
+    for (const std::string& name : names) remove_entry(dir_fd, name.c_str());
+}
+
+}  // namespace
+
+Result<std::string> create_private_temp_dir(std::string_view prefix) {
+    if (prefix.find('/') != std::string_view::npos || prefix.find('\0') != std::string_view::npos) {
+        return make_error("InvalidInput", "temporary directory prefix holds '/' or NUL");
+    }
+    std::string path = temp_root() + "/" + std::string(prefix) + "XXXXXX";
+    // mkdtemp creates the directory with mode 0700.
+    if (mkdtemp(path.data()) == nullptr) return last_os_error();
+    return path;
+}
+
+void remove_tree(const std::string& path) noexcept {
+    try {
+        if (unlink(path.c_str()) == 0) return;
+        int dir_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir_fd < 0) return;
+        remove_entries(dir_fd);
+        close(dir_fd);
+        rmdir(path.c_str());
+    } catch (...) {
+        // Out of memory while listing names: what is left stays.
+    }
+}
+
+Result<void> rename_path(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return last_os_error();
+    return {};
+}
+
+}  // namespace platform

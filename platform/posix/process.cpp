@@ -1,0 +1,377 @@
+// Child processes on posix_spawn, pipes from pipe2(O_CLOEXEC), exit status
+// from waitpid, and waiting for any process (child or not) through a pidfd.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process.hpp"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Writing to a pipe whose reader has gone must come back as EPIPE instead
+// of ending this process. Children get the default disposition back through
+// POSIX_SPAWN_SETSIGDEF, since an ignored signal survives exec.
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    });
+}
+
+int fd_of(const NativeHandle& handle) { return static_cast<int>(handle.raw()); }
+
+OsError invalid_input(const char* message) { return make_error("InvalidInput", message); }
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+class SpawnFileActions {
+public:
+    SpawnFileActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { posix_spawnattr_init(&attr_); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attr_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_;
+};
+
+// One standard stream of the child being set up: the end the child gets
+// (closed here once the child runs) and, for a pipe, the end kept here.
+struct StreamSetup {
+    NativeHandle child_end;
+    NativeHandle parent_end;
+};
+
+// The child's ends are lifted above 0-2: were one of them, say, descriptor
+// 1 (this process running with stdout closed), the dup2 onto 1 for another
+// stream would overwrite it before its own dup2 ran.
+Result<NativeHandle> above_standard_streams(NativeHandle handle) {
+    if (handle.raw() > 2) return handle;
+    int moved = fcntl(fd_of(handle), F_DUPFD_CLOEXEC, 3);
+    if (moved < 0) return last_os_error();
+    return NativeHandle(moved);
+}
+
+Result<StreamSetup> prepare_stream(Stdio mode, int target) {
+    StreamSetup setup;
+    if (mode == Stdio::Inherit) return setup;
+    if (mode == Stdio::Null) {
+        int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (fd < 0) return last_os_error();
+        setup.child_end = NativeHandle(fd);
+    } else {
+        // Both ends are close-on-exec from the start, so no child started
+        // concurrently by another thread can inherit them; the dup2 below
+        // gives the child an inheritable copy of its own end only.
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return last_os_error();
+        NativeHandle read_end(fds[0]);
+        NativeHandle write_end(fds[1]);
+        bool child_reads = target == STDIN_FILENO;
+        setup.child_end = std::move(child_reads ? read_end : write_end);
+        setup.parent_end = std::move(child_reads ? write_end : read_end);
+    }
+    auto lifted = above_standard_streams(std::move(setup.child_end));
+    if (!lifted) return lifted.error();
+    setup.child_end = std::move(lifted).value();
+    return setup;
+}
+
+// The inherited environment with the command's pairs applied in order.
+std::vector<std::string> child_environment(const Command& command) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    for (const auto& [name, value] : command.env) {
+        std::string prefix = name + "=";
+        std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
+        entries.push_back(prefix + value);
+    }
+    return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::optional<OsError> check_command(const Command& command) {
+    if (command.program.empty() || holds_nul(command.program)) {
+        return invalid_input("program path is empty or holds NUL");
+    }
+    for (const std::string& arg : command.args) {
+        if (holds_nul(arg)) return invalid_input("argument holds NUL");
+    }
+    for (const auto& [name, value] : command.env) {
+        if (name.empty() || name.find('=') != std::string::npos || holds_nul(name) || holds_nul(value)) {
+            return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
+        }
+    }
+    return std::nullopt;
+}
+
+std::int32_t exit_code_of(int status) {
+    if (WIFEXITED(status)) return static_cast<std::int32_t>(WEXITSTATUS(status));
+    return -1;
+}
+
+bool is_zombie(std::uint32_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    // The state follows the command name, which is in parentheses and may
+    // itself hold spaces and parentheses.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return false;
+    char state = line[close + 2];
+    return state == 'Z' || state == 'X';
+}
+
+// For kernels without pidfd_open (before 5.3) or where it is refused.
+Result<bool> poll_for_exit(std::uint32_t pid, SteadyClock::time_point deadline) {
+    for (;;) {
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+        if (is_zombie(pid)) return true;
+        auto now = SteadyClock::now();
+        if (now >= deadline) return false;
+        std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(10)));
+    }
+}
+
+// A pidfd polls readable once the process has ended, also while it is a
+// zombie that its parent has not collected, which kill(pid, 0) cannot tell.
+Result<bool> wait_for_pidfd(int pidfd, SteadyClock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        int wait_ms = static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+        pollfd entry{pidfd, POLLIN, 0};
+        int ready = poll(&entry, 1, wait_ms);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return last_os_error();
+        if (ready == 0 && SteadyClock::now() >= deadline) return false;
+    }
+}
+
+}  // namespace
+
+void NativeHandle::close() {
+    if (raw_ == invalid) return;
+    // Linux releases the descriptor even when close reports EINTR, so it is
+    // never retried.
+    ::close(static_cast<int>(raw_));
+    raw_ = invalid;
+}
+
+Result<void> PipeWriter::write_all(std::string_view bytes) {
+    ignore_sigpipe();
+    while (!bytes.empty()) {
+        std::size_t chunk = std::min<std::size_t>(bytes.size(), SSIZE_MAX);
+        ssize_t written = ::write(fd_of(handle_), bytes.data(), chunk);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return last_os_error();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
+    std::size_t chunk = std::min<std::size_t>(size, SSIZE_MAX);
+    for (;;) {
+        ssize_t got = ::read(fd_of(handle_), buffer, chunk);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) return last_os_error();
+    }
+}
+
+struct Child::Impl {
+    pid_t pid = -1;
+    std::optional<PipeWriter> stdin_pipe;
+    std::optional<PipeReader> stdout_pipe;
+    std::optional<PipeReader> stderr_pipe;
+    // Remembered once reaped: the pid is free for reuse from then on.
+    std::optional<std::int32_t> exit_code;
+};
+
+Result<Child> Child::start(const Command& command) {
+    if (auto invalid = check_command(command)) return *invalid;
+    ignore_sigpipe();
+
+    const Stdio modes[3] = {command.stdin_mode, command.stdout_mode, command.stderr_mode};
+    StreamSetup streams[3];
+    SpawnFileActions actions;
+    for (int target = 0; target < 3; ++target) {
+        auto prepared = prepare_stream(modes[target], target);
+        if (!prepared) return prepared.error();
+        streams[target] = std::move(prepared).value();
+        if (streams[target].child_end.valid()) {
+            int rc = posix_spawn_file_actions_adddup2(actions.get(), fd_of(streams[target].child_end), target);
+            if (rc != 0) return os_error_from_code(rc);
+        }
+    }
+
+    SpawnAttributes attributes;
+    sigset_t default_signals;
+    sigemptyset(&default_signals);
+    sigaddset(&default_signals, SIGPIPE);
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+    posix_spawnattr_setsigdefault(attributes.get(), &default_signals);
+    posix_spawnattr_setsigmask(attributes.get(), &no_signals);
+    posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<std::string> argv_texts;
+    argv_texts.reserve(command.args.size() + 1);
+    argv_texts.push_back(command.program);
+    argv_texts.insert(argv_texts.end(), command.args.begin(), command.args.end());
+    std::vector<char*> argv = pointers_to(argv_texts);
+    std::vector<std::string> env_texts = child_environment(command);
+    std::vector<char*> envp = pointers_to(env_texts);
+
+    // glibc's posix_spawn waits until the child has called exec, so a
+    // failed exec (a missing file, say) comes back here as its errno. The
+    // program is taken as the path given, never looked up on PATH.
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
+    if (rc != 0) return os_error_from_code(rc);
+
+    auto impl = std::make_unique<Impl>();
+    impl->pid = pid;
+    if (streams[0].parent_end.valid()) impl->stdin_pipe.emplace(std::move(streams[0].parent_end));
+    if (streams[1].parent_end.valid()) impl->stdout_pipe.emplace(std::move(streams[1].parent_end));
+    if (streams[2].parent_end.valid()) impl->stderr_pipe.emplace(std::move(streams[2].parent_end));
+    // The child's ends close as streams goes out of scope, so that the
+    // parent's readers see the end of the stream when the child ends.
+    return Child(std::move(impl));
+}
+
+Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&&) noexcept = default;
+Child::~Child() = default;
+
+std::optional<PipeWriter> Child::take_stdin() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stdin_pipe, std::nullopt);
+}
+
+std::optional<PipeReader> Child::take_stdout() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stdout_pipe, std::nullopt);
+}
+
+std::optional<PipeReader> Child::take_stderr() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stderr_pipe, std::nullopt);
+}
+
+std::uint32_t Child::id() const { return impl_ ? static_cast<std::uint32_t>(impl_->pid) : 0; }
+
+Result<std::int32_t> Child::wait() {
+    if (!impl_) return invalid_input("child handle was moved from");
+    if (impl_->exit_code) return *impl_->exit_code;
+    int status = 0;
+    while (waitpid(impl_->pid, &status, 0) < 0) {
+        if (errno != EINTR) return last_os_error();
+    }
+    impl_->exit_code = exit_code_of(status);
+    return *impl_->exit_code;
+}
+
+Result<std::optional<std::int32_t>> Child::try_wait() {
+    if (!impl_) return invalid_input("child handle was moved from");
+    if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = waitpid(impl_->pid, &status, WNOHANG)) < 0) {
+        if (errno != EINTR) return last_os_error();
+    }
+    if (reaped == 0) return std::optional<std::int32_t>();
+    impl_->exit_code = exit_code_of(status);
+    return std::optional<std::int32_t>(*impl_->exit_code);
+}
+
+Result<void> Child::kill() {
+    if (!impl_) return invalid_input("child handle was moved from");
+    // Once reaped, the pid may already name another process.
+    if (impl_->exit_code) return {};
+    // A child that has ended but is not reaped yet is a zombie; kill
+    // succeeds on it. ESRCH cannot normally happen, and means it is gone.
+    if (::kill(impl_->pid, SIGKILL) != 0 && errno != ESRCH) return last_os_error();
+    return {};
+}
+
+std::uint32_t current_process_id() { return static_cast<std::uint32_t>(getpid()); }
+
+Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout) {
+    // 0 and ids beyond pid_t's range name no single process.
+    if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return true;
+    auto deadline = SteadyClock::now() + std::max(timeout, std::chrono::milliseconds(0));
+#ifdef SYS_pidfd_open
+    long pidfd = syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0);
+    if (pidfd >= 0) {
+        NativeHandle owned(pidfd);
+        return wait_for_pidfd(static_cast<int>(pidfd), deadline);
+    }
+    if (errno == ESRCH) return true;
+#endif
+    return poll_for_exit(pid, deadline);
+}
+
+void fail_fast() {
+    // abort() would still run a handler installed for SIGABRT.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGABRT, &fallback, nullptr);
+    std::abort();
+}
+
+void exit_process(int status) {
+    // _exit runs no atexit handlers and no static destructors, which other
+    // threads may still be using; stdio is flushed by hand first.
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+}  // namespace platform

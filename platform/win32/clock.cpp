@@ -1,0 +1,32 @@
+// The wall clock from GetSystemTimePreciseAsFileTime: 100 ns steps since
+// 1601-01-01 UTC.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/clock.hpp"
+
+namespace platform {
+
+namespace {
+
+// __int128 is a GCC extension, which -Wpedantic would point out at every use.
+__extension__ typedef unsigned __int128 Nanos;
+
+}  // namespace
+
+bool wall_clock_nanos_checked(Nanos& out) {
+    // 1601-01-01 to 1970-01-01 in 100 ns steps.
+    constexpr std::uint64_t unix_epoch_ticks = 116'444'736'000'000'000ull;
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    if (ticks < unix_epoch_ticks) {
+        out = 0;
+        return false;
+    }
+    out = static_cast<Nanos>(ticks - unix_epoch_ticks) * 100u;
+    return true;
+}
+
+}  // namespace platform

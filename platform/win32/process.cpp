@@ -1,0 +1,435 @@
+// Child processes on CreateProcessW: anonymous pipes, an inherited-handle
+// list, a command line quoted for the C runtime's parser and a UTF-16
+// environment block. Waiting and killing through the process handle.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/process.hpp"
+#include "platform/win32/wide_text.hpp"
+
+namespace platform {
+
+namespace {
+
+HANDLE handle_of(const NativeHandle& handle) { return reinterpret_cast<HANDLE>(handle.raw()); }
+
+NativeHandle own(HANDLE handle) { return NativeHandle(reinterpret_cast<NativeHandle::Raw>(handle)); }
+
+OsError invalid_input(const char* message) { return make_error("InvalidInput", message); }
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// One standard stream of the child being set up: the inheritable handle the
+// child gets (closed here once the child runs) and, for a pipe, the end
+// kept here.
+struct StreamSetup {
+    NativeHandle child_end;
+    NativeHandle parent_end;
+};
+
+Result<NativeHandle> open_null_device() {
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE handle = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inheritable, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return last_os_error();
+    return own(handle);
+}
+
+// An inheritable copy of this process's own standard handle, so that the
+// child's handle list holds a handle of this call alone. A process without
+// the stream (a GUI program, or one started with the stream closed) gives
+// the child the null device instead.
+Result<NativeHandle> inherited_std_handle(DWORD which) {
+    HANDLE own_handle = GetStdHandle(which);
+    HANDLE copy = nullptr;
+    if (own_handle != nullptr && own_handle != INVALID_HANDLE_VALUE &&
+        DuplicateHandle(GetCurrentProcess(), own_handle, GetCurrentProcess(), &copy, 0, TRUE,
+                        DUPLICATE_SAME_ACCESS)) {
+        return own(copy);
+    }
+    return open_null_device();
+}
+
+Result<StreamSetup> prepare_stream(Stdio mode, DWORD which) {
+    StreamSetup setup;
+    if (mode == Stdio::Inherit) {
+        auto handle = inherited_std_handle(which);
+        if (!handle) return handle.error();
+        setup.child_end = std::move(handle).value();
+    } else if (mode == Stdio::Null) {
+        auto handle = open_null_device();
+        if (!handle) return handle.error();
+        setup.child_end = std::move(handle).value();
+    } else {
+        // Both ends start non-inheritable, so a child that another thread
+        // starts meanwhile cannot get them. The child's end becomes
+        // inheritable here, and only the handle list below passes it on.
+        HANDLE read_end = nullptr;
+        HANDLE write_end = nullptr;
+        if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return last_os_error();
+        NativeHandle reader = own(read_end);
+        NativeHandle writer = own(write_end);
+        bool child_reads = which == STD_INPUT_HANDLE;
+        setup.child_end = std::move(child_reads ? reader : writer);
+        setup.parent_end = std::move(child_reads ? writer : reader);
+        if (!SetHandleInformation(handle_of(setup.child_end), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+            return last_os_error();
+        }
+    }
+    return setup;
+}
+
+// One argument as the C runtime's parser (CommandLineToArgvW and the
+// MSVCRT startup) reads it back: quoted when it is empty or holds blanks
+// or quotes; backslashes are literal unless they precede a quote, so a run
+// of them is doubled before a quote and before the closing quote.
+void append_argument(std::wstring& line, const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            line.append(backslashes * 2 + 1, L'\\');
+        } else {
+            line.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+// The program is the first word, which CreateProcessW and the runtime both
+// read up to the closing quote with no escapes; a path holds no quotes.
+Result<std::wstring> command_line(const Command& command) {
+    auto program = win32::to_wide(command.program);
+    if (!program) return invalid_input("program path is not UTF-8");
+    std::wstring line = L"\"" + *program + L"\"";
+    for (const std::string& arg : command.args) {
+        auto wide = win32::to_wide(arg);
+        if (!wide) return invalid_input("argument is not UTF-8");
+        line += L' ';
+        append_argument(line, *wide);
+    }
+    return line;
+}
+
+// The name of an entry "NAME=value". Entries for the current directory of
+// each drive look like "=C:=C:\dir": their name starts with the '='.
+std::wstring_view name_of(const std::wstring& entry) {
+    std::size_t equals = entry.find(L'=', 1);
+    return std::wstring_view(entry).substr(0, equals == std::wstring::npos ? entry.size() : equals);
+}
+
+// Environment names are compared as the system does: ordinally, ignoring
+// case.
+int compare_names(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE);
+}
+
+// The inherited environment with the command's pairs applied in order, as a
+// block of NUL-terminated entries ending in an extra NUL. Windows expects
+// the entries sorted by name, case-insensitively.
+Result<std::wstring> environment_block(const Command& command) {
+    std::vector<std::wstring> entries;
+    wchar_t* strings = GetEnvironmentStringsW();
+    if (strings == nullptr) return last_os_error();
+    for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) entries.emplace_back(entry);
+    FreeEnvironmentStringsW(strings);
+
+    for (const auto& [name, value] : command.env) {
+        auto wide_name = win32::to_wide(name);
+        auto wide_value = win32::to_wide(value);
+        if (!wide_name || !wide_value) return invalid_input("environment pair is not UTF-8");
+        std::erase_if(entries, [&](const std::wstring& entry) {
+            return compare_names(name_of(entry), *wide_name) == CSTR_EQUAL;
+        });
+        entries.push_back(*wide_name + L"=" + *wide_value);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        return compare_names(name_of(a), name_of(b)) == CSTR_LESS_THAN;
+    });
+
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block += L'\0';
+    }
+    // An empty block still needs its two terminating NULs.
+    if (entries.empty()) block += L'\0';
+    block += L'\0';
+    return block;
+}
+
+std::optional<OsError> check_command(const Command& command) {
+    if (command.program.empty() || holds_nul(command.program) || command.program.find('"') != std::string::npos) {
+        return invalid_input("program path is empty or holds NUL or '\"'");
+    }
+    for (const std::string& arg : command.args) {
+        if (holds_nul(arg)) return invalid_input("argument holds NUL");
+    }
+    for (const auto& [name, value] : command.env) {
+        if (name.empty() || name.find('=') != std::string::npos || holds_nul(name) || holds_nul(value)) {
+            return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
+        }
+    }
+    return std::nullopt;
+}
+
+// The attribute list that carries the child's inherited-handle list.
+class HandleListAttribute {
+public:
+    HandleListAttribute() = default;
+    HandleListAttribute(const HandleListAttribute&) = delete;
+    HandleListAttribute& operator=(const HandleListAttribute&) = delete;
+    ~HandleListAttribute() {
+        if (initialised_) DeleteProcThreadAttributeList(list());
+    }
+
+    // handles must stay alive until the process has been created.
+    Result<void> init(HANDLE* handles, std::size_t count) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        if (size == 0) return last_os_error();
+        storage_.resize(size);
+        if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return last_os_error();
+        initialised_ = true;
+        if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, count * sizeof(HANDLE),
+                                       nullptr, nullptr)) {
+            return last_os_error();
+        }
+        return {};
+    }
+
+    LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+
+private:
+    std::vector<unsigned char> storage_;
+    bool initialised_ = false;
+};
+
+Result<std::int32_t> exit_code_of(HANDLE process) {
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code)) return last_os_error();
+    // NTSTATUS codes such as 0xC0000409 come out negative, as the signed
+    // 32-bit value the contract gives.
+    return static_cast<std::int32_t>(code);
+}
+
+}  // namespace
+
+void NativeHandle::close() {
+    if (raw_ == invalid) return;
+    CloseHandle(reinterpret_cast<HANDLE>(raw_));
+    raw_ = invalid;
+}
+
+Result<void> PipeWriter::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        // A reader that has gone gives ERROR_NO_DATA (or ERROR_BROKEN_PIPE),
+        // both of kind BrokenPipe.
+        if (!WriteFile(handle_of(handle_), bytes.data(), chunk, &written, nullptr)) return last_os_error();
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
+    if (size == 0) return std::size_t{0};
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(handle_of(handle_), buffer, chunk, &got, nullptr)) {
+            // The writer's end is closed: the end of the stream.
+            if (GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
+            return last_os_error();
+        }
+        // A writer's zero-byte write reads as zero bytes, but the stream goes
+        // on; only ERROR_BROKEN_PIPE ends it.
+        if (got > 0) return static_cast<std::size_t>(got);
+    }
+}
+
+struct Child::Impl {
+    NativeHandle process;
+    DWORD pid = 0;
+    std::optional<PipeWriter> stdin_pipe;
+    std::optional<PipeReader> stdout_pipe;
+    std::optional<PipeReader> stderr_pipe;
+    std::optional<std::int32_t> exit_code;
+};
+
+Result<Child> Child::start(const Command& command) {
+    if (auto invalid = check_command(command)) return *invalid;
+    auto line = command_line(command);
+    if (!line) return line.error();
+    auto environment = environment_block(command);
+    if (!environment) return environment.error();
+
+    const Stdio modes[3] = {command.stdin_mode, command.stdout_mode, command.stderr_mode};
+    const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    StreamSetup streams[3];
+    HANDLE child_handles[3];
+    for (int i = 0; i < 3; ++i) {
+        auto prepared = prepare_stream(modes[i], which[i]);
+        if (!prepared) return prepared.error();
+        streams[i] = std::move(prepared).value();
+        child_handles[i] = handle_of(streams[i].child_end);
+    }
+
+    // With bInheritHandles alone the child would get every inheritable
+    // handle of this process, among them the pipe ends of children that
+    // other threads are starting at the same moment; a reader would then
+    // see the end of a stream only when that other child exits. The list
+    // narrows inheritance to the three handles of this child.
+    HandleListAttribute attribute;
+    if (auto ready = attribute.init(child_handles, 3); !ready) return ready.error();
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = child_handles[0];
+    startup.StartupInfo.hStdOutput = child_handles[1];
+    startup.StartupInfo.hStdError = child_handles[2];
+    startup.lpAttributeList = attribute.list();
+
+    // No application name: the system takes the program from the command
+    // line's first word and looks it up (adding ".exe", searching PATH) as
+    // the POSIX backend's posix_spawnp does.
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.value().data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.value().data(), nullptr,
+                        &startup.StartupInfo, &info)) {
+        return last_os_error();
+    }
+    CloseHandle(info.hThread);
+
+    auto impl = std::make_unique<Impl>();
+    impl->process = own(info.hProcess);
+    impl->pid = info.dwProcessId;
+    if (streams[0].parent_end.valid()) impl->stdin_pipe.emplace(std::move(streams[0].parent_end));
+    if (streams[1].parent_end.valid()) impl->stdout_pipe.emplace(std::move(streams[1].parent_end));
+    if (streams[2].parent_end.valid()) impl->stderr_pipe.emplace(std::move(streams[2].parent_end));
+    // The child's ends close as streams goes out of scope, so that the
+    // parent's readers see the end of the stream when the child ends.
+    return Child(std::move(impl));
+}
+
+Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&&) noexcept = default;
+// Closing the process handle neither kills nor waits for the child.
+Child::~Child() = default;
+
+std::optional<PipeWriter> Child::take_stdin() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stdin_pipe, std::nullopt);
+}
+
+std::optional<PipeReader> Child::take_stdout() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stdout_pipe, std::nullopt);
+}
+
+std::optional<PipeReader> Child::take_stderr() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stderr_pipe, std::nullopt);
+}
+
+std::uint32_t Child::id() const { return impl_ ? impl_->pid : 0; }
+
+Result<std::int32_t> Child::wait() {
+    if (!impl_) return invalid_input("child handle was moved from");
+    if (impl_->exit_code) return *impl_->exit_code;
+    // The wait decides whether the child has ended: a child may exit with
+    // 259, which GetExitCodeProcess also reports for a running process.
+    if (WaitForSingleObject(handle_of(impl_->process), INFINITE) != WAIT_OBJECT_0) return last_os_error();
+    auto code = exit_code_of(handle_of(impl_->process));
+    if (!code) return code.error();
+    impl_->exit_code = code.value();
+    return code.value();
+}
+
+Result<std::optional<std::int32_t>> Child::try_wait() {
+    if (!impl_) return invalid_input("child handle was moved from");
+    if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
+    DWORD state = WaitForSingleObject(handle_of(impl_->process), 0);
+    if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>();
+    if (state != WAIT_OBJECT_0) return last_os_error();
+    auto code = exit_code_of(handle_of(impl_->process));
+    if (!code) return code.error();
+    impl_->exit_code = code.value();
+    return std::optional<std::int32_t>(code.value());
+}
+
+Result<void> Child::kill() {
+    if (!impl_) return invalid_input("child handle was moved from");
+    if (impl_->exit_code) return {};
+    if (TerminateProcess(handle_of(impl_->process), 1)) return {};
+    // A process that has already exited refuses with access denied; the
+    // handle keeps it from being reused, so the wait tells which it is.
+    OsError error = last_os_error();
+    if (WaitForSingleObject(handle_of(impl_->process), 0) == WAIT_OBJECT_0) return {};
+    return error;
+}
+
+std::uint32_t current_process_id() { return GetCurrentProcessId(); }
+
+Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr) {
+        // No process has this id (any more).
+        if (GetLastError() == ERROR_INVALID_PARAMETER) return true;
+        return last_os_error();
+    }
+    NativeHandle owned = own(process);
+    // INFINITE itself is one more than the longest finite wait.
+    auto ms = std::clamp<long long>(timeout.count(), 0, static_cast<long long>(INFINITE) - 1);
+    switch (WaitForSingleObject(process, static_cast<DWORD>(ms))) {
+    case WAIT_OBJECT_0:
+        return true;
+    case WAIT_TIMEOUT:
+        return false;
+    default:
+        return last_os_error();
+    }
+}
+
+void fail_fast() {
+    // The __fastfail intrinsic (int 0x29, the code in ecx) that MinGW lacks:
+    // the process ends at once with STATUS_STACK_BUFFER_OVERRUN
+    // (0xC0000409), no handler or destructor runs. 7 is
+    // FAST_FAIL_FATAL_APP_EXIT.
+    asm volatile("int $0x29" : : "c"(7) : "memory");
+    // Only reached where the system does not know the interrupt.
+    TerminateProcess(GetCurrentProcess(), 0xC0000409);
+    ExitProcess(0xC0000409);
+}
+
+void exit_process(int status) {
+    // TerminateProcess on this process runs no atexit handlers, no static
+    // destructors and no DLL detach code, any of which other threads may
+    // still be using; stdio is flushed by hand first.
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    // Not reached: termination of the calling process does not return.
+    ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace platform

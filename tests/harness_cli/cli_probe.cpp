@@ -1,0 +1,47 @@
+// harness_cli_probe: parses its own command line with the process's
+// arguments, environment and standard output, and acts on the outcome as
+// the harness entry does: help shown ends with 0; an option error is
+// written as "error: {}\n" to standard error and ends with 101. Options are
+// shown on standard output, one line each:
+//   filter:<text>   each filter, as received
+//   list            when --list was given
+//   threads:<n>     the effective thread count, unless --list was given
+//
+// With CLI_PROBE_BROKEN_STDOUT set, the help screen goes to a stream that
+// cannot be written.
+#include <iostream>
+#include <ostream>
+#include <variant>
+
+#include "harness/cli/effective_thread_count.hpp"
+#include "harness/cli/parse_command_line.hpp"
+#include "platform/env.hpp"
+#include "platform/stdio.hpp"
+
+int main() {
+    harness::CommandLineResult result;
+    if (platform::get_env("CLI_PROBE_BROKEN_STDOUT").is_set()) {
+        std::ostream broken(nullptr);
+        result = harness::parse_command_line(platform::process_arguments(), platform::get_env, broken);
+    } else {
+        result = harness::parse_command_line(platform::process_arguments());
+    }
+
+    if (std::holds_alternative<harness::HelpShown>(result)) return 0;
+    if (auto* error = std::get_if<harness::OptionError>(&result)) {
+        std::cerr << "error: " << error->message << "\n";
+        return 101;
+    }
+    const auto& options = std::get<harness::TestOptions>(result);
+    for (const std::string& filter : options.filters) std::cout << "filter:" << filter << "\n";
+    if (options.list) {
+        std::cout << "list\n";
+    } else {
+        // Worked out before anything is written: a malformed TEST_THREADS
+        // stops the program with nothing on standard output.
+        std::uint64_t threads = harness::effective_thread_count(options);
+        std::cout << "threads:" << threads << "\n";
+    }
+    std::cout.flush();
+    return 0;
+}

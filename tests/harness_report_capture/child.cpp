@@ -1,0 +1,92 @@
+#include "child.hpp"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/process.hpp"
+
+namespace report_capture_test {
+
+std::optional<ChildRun> try_run_child(std::string_view mode,
+                                      std::vector<std::pair<std::string, std::string>> variables,
+                                      std::string* start_error) {
+    platform::Command command;
+    command.program = HARNESS_REPORT_CAPTURE_TESTS_PATH;
+    command.env = std::move(variables);
+    command.env.emplace_back(child_mode_variable, std::string(mode));
+    command.stdin_mode = platform::Stdio::Null;
+    command.stdout_mode = platform::Stdio::Pipe;
+    command.stderr_mode = platform::Stdio::Pipe;
+
+    auto child = platform::Child::start(command);
+    if (!child.ok()) {
+        if (start_error != nullptr) *start_error = platform::describe(child.error());
+        return std::nullopt;
+    }
+    auto output = platform::read_both_to_end(child.value().take_stdout(), child.value().take_stderr());
+    if (!output.ok()) throw std::runtime_error("read child: " + platform::describe(output.error()));
+    auto status = child.value().wait();
+    if (!status.ok()) throw std::runtime_error("wait child: " + platform::describe(status.error()));
+    return ChildRun{status.value(), std::move(output.value().stdout_bytes), std::move(output.value().stderr_bytes)};
+}
+
+ChildRun run_child(std::string_view mode, std::vector<std::pair<std::string, std::string>> variables) {
+    std::string error;
+    auto run = try_run_child(mode, std::move(variables), &error);
+    if (!run) throw std::runtime_error("start child: " + error);
+    return std::move(*run);
+}
+
+void write_record(std::string_view label, std::string_view bytes) {
+    std::string header = std::string(label) + ":" + std::to_string(bytes.size()) + ":";
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::map<std::string, std::string> parse_records(std::string_view text) {
+    std::map<std::string, std::string> records;
+    while (!text.empty()) {
+        std::size_t colon = text.find(':');
+        std::size_t second = colon == std::string_view::npos ? colon : text.find(':', colon + 1);
+        if (second == std::string_view::npos) throw std::runtime_error("malformed record: " + std::string(text));
+        std::string label(text.substr(0, colon));
+        std::size_t length = std::stoul(std::string(text.substr(colon + 1, second - colon - 1)));
+        if (second + 1 + length > text.size()) throw std::runtime_error("short record: " + label);
+        records[label] = std::string(text.substr(second + 1, length));
+        text.remove_prefix(second + 1 + length);
+    }
+    return records;
+}
+
+std::string expected_report(std::string_view thread, std::string_view id, const std::source_location& site,
+                            std::string_view message) {
+    std::string position = std::string(site.file_name()) + ":" + std::to_string(site.line()) + ":" +
+                           std::to_string(site.column());
+    return expected_report(thread, id, position, message);
+}
+
+std::string expected_report(std::string_view thread, std::string_view id, std::string_view position,
+                            std::string_view message) {
+    return "\nthread '" + std::string(thread) + "' (" + std::string(id) + ") panicked at " + std::string(position) +
+           ":\n" + std::string(message) + "\n";
+}
+
+std::size_t count_frames(std::string_view backtrace) {
+    std::size_t frames = 0;
+    std::size_t start = 0;
+    while (start < backtrace.size()) {
+        std::size_t end = backtrace.find('\n', start);
+        if (end == std::string_view::npos) end = backtrace.size();
+        std::string_view line = backtrace.substr(start, end - start);
+        std::size_t colon = line.find(": ");
+        if (colon != std::string_view::npos && colon > 0 &&
+            line.substr(0, colon).find_first_not_of(" 0123456789") == std::string_view::npos) {
+            ++frames;
+        }
+        start = end + 1;
+    }
+    return frames;
+}
+
+}  // namespace report_capture_test

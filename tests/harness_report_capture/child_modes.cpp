@@ -1,0 +1,187 @@
+// The child modes. Each sets itself up as the harness would, does one
+// thing, and shows what came of it on its standard streams and in its
+// exit status.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "child.hpp"
+#include "harness/run/backtrace_text.hpp"
+#include "harness/run/capture.hpp"
+#include "harness/run/failure.hpp"
+#include "harness/run/failure_report.hpp"
+#include "harness/run/fatal.hpp"
+#include "harness/run/threads.hpp"
+#include "platform/env.hpp"
+#include "platform/stdio.hpp"
+#include "platform/thread.hpp"
+
+namespace report_capture_test {
+
+const std::source_location first_site = std::source_location::current();
+const std::source_location second_site = std::source_location::current();
+const std::source_location thread_site = std::source_location::current();
+const std::source_location stop_site = std::source_location::current();
+const std::source_location cleanup_site = std::source_location::current();
+
+// Raises; kept out of line so that a short backtrace starts at this frame.
+[[gnu::noinline]] void failing_step(const std::string& message, const std::source_location& site) {
+    harness::raise_failure(message, site);
+}
+
+namespace {
+
+std::string my_id() { return std::to_string(platform::current_thread_os_id()); }
+
+// Raises on the calling thread, as a test would, and catches the failure
+// as the worker would.
+void raise_and_catch(const std::string& message, const std::source_location& site) {
+    auto body = [&] { failing_step(message, site); };
+    try {
+        harness::run_with_short_backtrace(body);
+    } catch (const harness::TestFailure&) {
+    }
+}
+
+// Raises on a thread of its own with a buffer of its own; the buffer and
+// the thread's id come back as records.
+void raise_on_thread(std::optional<std::string> name, const std::string& label) {
+    auto buffer = std::make_shared<harness::CaptureBuffer>();
+    std::string id;
+    auto thread = harness::spawn_thread(std::move(name), [&] {
+        harness::set_capture_target(buffer);
+        id = my_id();
+        raise_and_catch("failed on a thread", thread_site);
+        harness::clear_capture_target();
+    });
+    if (!thread.ok() || !thread.value().join().ok()) {
+        write_record("error", "thread");
+        return;
+    }
+    write_record(label + "_id", id);
+    write_record(label, buffer->copy_out());
+}
+
+int reports_captured() {
+    auto buffer = std::make_shared<harness::CaptureBuffer>();
+    harness::set_capture_target(buffer);
+    raise_and_catch("first failure", first_site);
+    raise_and_catch("second failure\nover two lines", second_site);
+    harness::clear_capture_target();
+    write_record("main_id", my_id());
+    write_record("main", buffer->copy_out());
+    raise_on_thread("named_reporting_thread", "named");
+    raise_on_thread(std::nullopt, "unnamed");
+    return 0;
+}
+
+int reports_stderr() {
+    write_record("main_id", my_id());
+    raise_and_catch("first failure", first_site);
+    raise_and_catch("second failure", second_site);
+    return 0;
+}
+
+int stop_on_main() {
+    write_record("main_id", my_id());
+    // A target on the main thread changes nothing: the harness's own
+    // failures always go to standard error.
+    harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
+    harness::stop_on_main_thread("TEST_THREADS is `0`, should be a positive integer.", stop_site);
+}
+
+int streams() {
+    harness::install_output_capture();
+    std::cout << "out before\n";
+    std::cerr << "err before\n";
+    std::clog << "log before\n" << std::flush;
+
+    auto buffer = std::make_shared<harness::CaptureBuffer>();
+    harness::set_capture_target(buffer);
+    std::cout << "o1 ";
+    std::cerr << "e1 ";
+    std::clog << "l1 ";
+    std::cout << 42 << ' ' << std::flush;
+    std::cerr << "e2\n";
+    // A thread started without the harness's facility keeps the real
+    // streams.
+    std::thread([] { std::cout << "from std::thread\n" << std::flush; }).join();
+    harness::clear_capture_target();
+
+    std::cout << "out after\n" << std::flush;
+    write_record("captured", buffer->copy_out());
+    return 0;
+}
+
+// Read at run time, so that the compiler cannot see that the clean-up
+// below always raises (it would then end in std::terminate before the
+// first failure even leaves its raising point).
+volatile bool cleanup_raises = true;
+
+// Raises while the first failure is being unwound.
+struct RaisesInCleanup {
+    ~RaisesInCleanup() noexcept(false) {
+        if (cleanup_raises) failing_step("failed during clean-up", cleanup_site);
+    }
+};
+
+int unwinding(bool capture) {
+    if (capture) {
+        harness::install_output_capture();
+        harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
+    }
+    std::cout << "id=" << my_id() << "\n" << std::flush;
+    try {
+        RaisesInCleanup cleanup;
+        failing_step("first failure", first_site);
+    } catch (...) {
+    }
+    std::cout << "not reached\n";
+    return 0;
+}
+
+[[gnu::noinline]] void throws_foreign() { throw std::runtime_error("escaped a noexcept function"); }
+
+[[gnu::noinline]] void throws_through_noexcept() noexcept { throws_foreign(); }
+
+int terminate_on_thread() {
+    harness::install_output_capture();
+    harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
+    std::cout << "main output\n";
+    auto thread = harness::spawn_thread("terminating_thread", [] {
+        std::cout << "id=" << my_id() << "\n";
+        throws_through_noexcept();
+    });
+    if (thread.ok()) (void)thread.value().join();
+    std::cout << "not reached\n";
+    return 0;
+}
+
+int terminate_without_exception() {
+    std::cerr << "id=" << my_id() << "\n";
+    std::terminate();
+}
+
+}  // namespace
+
+int run_child_mode(std::string_view mode) {
+    platform::use_binary_standard_streams();
+    if (platform::get_env(unset_backtrace_variable).is_set()) (void)platform::unset_env("BACKTRACE");
+    harness::install_failure_reporter();
+
+    if (mode == "reports-captured") return reports_captured();
+    if (mode == "reports-stderr") return reports_stderr();
+    if (mode == "stop-on-main") return stop_on_main();
+    if (mode == "streams") return streams();
+    if (mode == "unwinding-captured") return unwinding(true);
+    if (mode == "unwinding-uncaptured") return unwinding(false);
+    if (mode == "terminate-on-thread") return terminate_on_thread();
+    if (mode == "terminate-without-exception") return terminate_without_exception();
+    std::cerr << "unknown child mode " << mode << "\n";
+    return 2;
+}
+
+}  // namespace report_capture_test

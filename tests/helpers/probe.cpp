@@ -1,0 +1,112 @@
+// platform_probe: the child that the platform tests start. Each subcommand
+// shows one thing the parent handed over, or does one thing the parent
+// watches. Output holds no line feeds of its own, so a Windows C runtime's
+// text mode changes nothing.
+//
+//   args ARG...          each argument as "<byte count>:<bytes>"
+//   env NAME             "unset", "notunicode" or "set:<value>"
+//   echo-stdin           standard input copied to standard output
+//   flood BYTES          BYTES of 'o' to stdout and of 'e' to stderr, in
+//                        alternating chunks
+//   exit CODE [TEXT]     writes TEXT (buffered), then exit_process(CODE)
+//   sleep MS             sleeps, then exits 0
+//   crash                fail_fast()
+//   wait-pid PID MS      "exited" or "running" after waiting for PID
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/args.hpp"
+#include "platform/clock.hpp"
+#include "platform/env.hpp"
+#include "platform/process.hpp"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: platform_probe args|env|echo-stdin|flood|exit|sleep|crash|wait-pid ...", stderr);
+    return 2;
+}
+
+void write_out(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+int print_args(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) write_out(std::to_string(arg.size()) + ":" + arg);
+    return 0;
+}
+
+int print_env(const std::string& name) {
+    platform::EnvVar var = platform::get_env(name);
+    switch (var.state) {
+    case platform::EnvVar::State::Unset:
+        write_out("unset");
+        break;
+    case platform::EnvVar::State::NotUnicode:
+        write_out("notunicode");
+        break;
+    case platform::EnvVar::State::Set:
+        write_out("set:" + var.value);
+        break;
+    }
+    return 0;
+}
+
+int echo_stdin() {
+    char buffer[16 * 1024];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (std::fwrite(buffer, 1, got, stdout) != got) return 1;
+    }
+    return std::ferror(stdin) ? 1 : 0;
+}
+
+int flood(unsigned long long bytes) {
+    const std::size_t chunk_size = 64 * 1024;
+    const std::string out_chunk(chunk_size, 'o');
+    const std::string err_chunk(chunk_size, 'e');
+    for (unsigned long long left = bytes; left > 0;) {
+        std::size_t n = left < chunk_size ? static_cast<std::size_t>(left) : chunk_size;
+        if (std::fwrite(out_chunk.data(), 1, n, stdout) != n) return 1;
+        std::fflush(stdout);
+        if (std::fwrite(err_chunk.data(), 1, n, stderr) != n) return 1;
+        left -= n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    // The arguments as UTF-8 on both systems; main's argv on Windows would
+    // be in the ANSI code page.
+    std::vector<std::string> args;
+    for (const platform::Argument& arg : platform::process_arguments()) args.push_back(arg.text);
+    if (args.size() < 2) return usage();
+    args.erase(args.begin());
+    const std::string& command = args[0];
+    if (command == "args") return print_args({args.begin() + 1, args.end()});
+    if (command == "env" && args.size() == 2) return print_env(args[1]);
+    if (command == "echo-stdin") return echo_stdin();
+    if (command == "flood" && args.size() == 2) return flood(std::stoull(args[1]));
+    if (command == "exit" && (args.size() == 2 || args.size() == 3)) {
+        if (args.size() == 3) write_out(args[2]);
+        platform::exit_process(std::stoi(args[1]));
+    }
+    if (command == "sleep" && args.size() == 2) {
+        platform::sleep_for(std::chrono::milliseconds(std::stoll(args[1])));
+        return 0;
+    }
+    if (command == "crash") platform::fail_fast();
+    if (command == "wait-pid" && args.size() == 3) {
+        auto exited = platform::wait_for_process_exit(static_cast<std::uint32_t>(std::stoul(args[1])),
+                                                      std::chrono::milliseconds(std::stoll(args[2])));
+        if (!exited) {
+            std::fputs(platform::describe(exited.error()).c_str(), stderr);
+            return 1;
+        }
+        write_out(exited.value() ? "exited" : "running");
+        return 0;
+    }
+    return usage();
+}

@@ -1,0 +1,193 @@
+// The delivery paths of nelk: the stream listener, send, hook-check and
+// stop, and the race between the two paths.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fs.hpp"
+#include "tests/nelk/nelk_sandbox.hpp"
+#include "tests/nelk/wait_support.hpp"
+
+namespace nelk_test {
+namespace {
+
+std::string line_for(const std::string& body) { return "message from racesender: " + body + "\n"; }
+
+// Waits until the listener has recorded itself, which send requires.
+void wait_until_live(const NelkSandbox& sandbox, const std::string& name) {
+    ASSERT_TRUE(eventually([&] { return platform::path_exists(sandbox.record_path(name)); }))
+        << "listener " << name << " never recorded itself";
+}
+
+TEST(NelkListener, PublishesItsSessionBeforeAnythingElse) {
+    NelkSandbox sandbox;
+    RunningListener first = sandbox.listen("first", 10);
+    RunningListener second = sandbox.listen("second", 10);
+    wait_until_live(sandbox, "first");
+    wait_until_live(sandbox, "second");
+
+    // info.json is written before the record, so a ready listener always
+    // has its session published.
+    std::string first_session = sandbox.wait_for_session("first");
+    std::string second_session = sandbox.wait_for_session("second");
+    EXPECT_EQ(first_session.rfind("sess-", 0), 0u) << first_session;
+    EXPECT_FALSE(second_session.empty());
+    EXPECT_NE(first_session, second_session);
+}
+
+TEST(NelkDelivery, ListenerPrintsEachSentMessageOnceAndStopWaitsForItsExit) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("alpha", 10);
+    wait_until_live(sandbox, "alpha");
+
+    std::string first = unique_token("first");
+    std::string second = unique_token("second");
+    ToolRun sent = sandbox.send("alpha", first);
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.out, "");
+    // One CR LF at the end of the input is a line ending, not body.
+    sent = sandbox.run({"send", "alpha", "racesender"}, second + "\r\n");
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    ASSERT_TRUE(listener.wait_for_output(line_for(second))) << listener.output();
+
+    ToolRun stopped = sandbox.stop("alpha");
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    auto exit = listener.child().try_wait();
+    ASSERT_TRUE(exit.ok());
+    EXPECT_TRUE(exit.value().has_value()) << "the listener still ran after stop returned";
+
+    EXPECT_EQ(listener.finish(), line_for(first) + line_for(second));
+}
+
+TEST(NelkSend, FailsWithAMessageWhenNoListenerIsLive) {
+    NelkSandbox sandbox;
+    ToolRun never_started = sandbox.send("ghost", unique_token("body"));
+    EXPECT_NE(never_started.status, 0);
+    EXPECT_NE(never_started.err.find("ghost"), std::string::npos) << never_started.err;
+
+    RunningListener listener = sandbox.listen("gone", 10);
+    wait_until_live(sandbox, "gone");
+    EXPECT_EQ(sandbox.stop("gone").status, 0);
+    ToolRun after_stop = sandbox.send("gone", unique_token("body"));
+    EXPECT_NE(after_stop.status, 0);
+    EXPECT_NE(after_stop.err.find("gone"), std::string::npos) << after_stop.err;
+}
+
+TEST(NelkHookCheck, ClaimsAPendingMessageOnce) {
+    NelkSandbox sandbox;
+    // With hook_only the listener leaves every message to hook-check.
+    RunningListener listener = sandbox.listen("hooked", 5, "hook_only");
+    wait_until_live(sandbox, "hooked");
+    std::string session = sandbox.wait_for_session("hooked");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("hooked", body).status, 0);
+
+    ToolRun first = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, line_for(body));
+    ToolRun second = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "");
+
+    EXPECT_EQ(sandbox.stop("hooked").status, 0);
+    EXPECT_EQ(listener.finish(), "");
+}
+
+TEST(NelkHookCheck, DeliversNothingUnlessPayloadAndSessionAgree) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("picky", 5, "hook_only");
+    wait_until_live(sandbox, "picky");
+    std::string session = sandbox.wait_for_session("picky");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("picky", body).status, 0);
+
+    struct Case {
+        const char* what;
+        std::string payload;
+    };
+    const std::vector<Case> rejected = {
+        {"not JSON", "{\"session_id\":\"" + session},
+        {"another session", NelkSandbox::payload_for(session + "x")},
+        {"no session member", "{\"id\":\"" + session + "\"}"},
+        {"a number as session", "{\"session_id\":7}"},
+        {"an array", "[\"" + session + "\"]"},
+        {"empty input", ""},
+    };
+    for (const Case& c : rejected) {
+        ToolRun hook = sandbox.hook_check(session, c.payload);
+        EXPECT_EQ(hook.status, 0) << c.what;
+        EXPECT_EQ(hook.out, "") << c.what;
+        EXPECT_NE(hook.err, "") << c.what << ": no warning";
+    }
+    // Agreeing on a session nobody has is no error, and delivers nothing.
+    ToolRun unknown = sandbox.hook_check("sess-nobody", NelkSandbox::payload_for("sess-nobody"));
+    EXPECT_EQ(unknown.status, 0);
+    EXPECT_EQ(unknown.out, "");
+
+    // Nothing above took the message.
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session)).out, line_for(body));
+}
+
+TEST(NelkListener, ExitsByItselfWhenItsStateIsRemoved) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("orphan", 10);
+    wait_until_live(sandbox, "orphan");
+    platform::remove_tree(sandbox.state_home());
+    EXPECT_TRUE(listener.wait_for_exit()) << "an orphaned listener kept running";
+}
+
+// A caller that gave up removes its whole home and never stops the listener;
+// one that starts only after that must not bring the home back.
+TEST(NelkListener, DoesNotRecreateARemovedHome) {
+    NelkSandbox sandbox;
+    std::string removed_home = platform::join_path(sandbox.root(), "removed");
+    RunningListener listener =
+        sandbox.listen("late", 10, "", {{"QEV_HOME", platform::join_path(removed_home, ".qev")}});
+    ASSERT_TRUE(listener.wait_for_exit()) << "the listener ran on without a home";
+    EXPECT_EQ(listener.child().wait().value(), 1);
+    EXPECT_FALSE(platform::path_exists(removed_home));
+}
+
+// The two paths race for every message: send, then hook-check at once while
+// the listener polls every few milliseconds. hook-check is started before
+// the send and only waits for its payload, so that it reaches the inbox
+// within the listener's pulse and both paths win some rounds. Whoever wins,
+// each message must come out exactly once over both outputs together.
+TEST(NelkRace, EachMessageComesOutExactlyOnceOverBothPaths) {
+    NelkSandbox sandbox;
+    const std::vector<std::pair<std::string, int>> listeners = {{"fast", 1}, {"slow", 10}};
+    std::vector<RunningListener> running;
+    std::vector<std::string> sessions;
+    for (const auto& [name, pulse] : listeners) {
+        running.push_back(sandbox.listen(name, pulse));
+        wait_until_live(sandbox, name);
+        sessions.push_back(sandbox.wait_for_session(name));
+    }
+
+    std::vector<std::string> bodies;
+    std::string hook_output;
+    for (int round = 0; round < 20; ++round) {
+        std::size_t which = static_cast<std::size_t>(round) % listeners.size();
+        std::string body = unique_token("race");
+        bodies.push_back(body);
+        StartedRun hook_check = sandbox.start_hook_check(sessions[which]);
+        ASSERT_EQ(sandbox.send(listeners[which].first, body).status, 0);
+        ToolRun hook = hook_check.complete(NelkSandbox::payload_for(sessions[which]));
+        ASSERT_EQ(hook.status, 0) << hook.err;
+        hook_output += hook.out;
+    }
+
+    std::string stream_output;
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        EXPECT_EQ(sandbox.stop(listeners[i].first).status, 0);
+        stream_output += running[i].finish();
+    }
+    for (const std::string& body : bodies) {
+        EXPECT_EQ(count_of(stream_output, body) + count_of(hook_output, body), 1u)
+            << body << "\nstream:\n" << stream_output << "\nhook:\n" << hook_output;
+    }
+}
+
+}  // namespace
+}  // namespace nelk_test

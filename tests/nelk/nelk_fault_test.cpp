@@ -1,0 +1,209 @@
+// Spot checks of the injected faults: each must break exactly the promise it
+// names, so the exactly-once check can be shown to catch it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fs.hpp"
+#include "tests/nelk/nelk_sandbox.hpp"
+#include "tests/nelk/wait_support.hpp"
+
+namespace nelk_test {
+namespace {
+
+std::string line_for(const std::string& body) { return "message from racesender: " + body + "\n"; }
+
+void wait_until_live(const NelkSandbox& sandbox, const std::string& name) {
+    ASSERT_TRUE(eventually([&] { return platform::path_exists(sandbox.record_path(name)); }))
+        << "listener " << name << " never recorded itself";
+}
+
+std::string read_bytes(const std::string& path) {
+    auto bytes = platform::read_file(path);
+    return bytes ? bytes.value() : std::string();
+}
+
+TEST(NelkFaults, SessionFileFaultsBendInfoJson) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* fault;
+        // Given info.json's bytes once the listener is ready (with
+        // info_late: once the file has come).
+        std::function<void(const std::string&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"info_bom",
+         [&](const std::string& bytes) {
+             ASSERT_EQ(bytes.substr(0, 3), bom);
+             auto info = nlohmann::json::parse(bytes.substr(3));
+             EXPECT_TRUE(info.at("session_id").is_string());
+         }},
+        {"session_number",
+         [](const std::string& bytes) { EXPECT_TRUE(nlohmann::json::parse(bytes).at("session_id").is_number()); }},
+        {"info_array", [](const std::string& bytes) { EXPECT_TRUE(nlohmann::json::parse(bytes).is_array()); }},
+        {"session_quote",
+         [](const std::string& bytes) {
+             std::string session = nlohmann::json::parse(bytes).at("session_id").get<std::string>();
+             EXPECT_NE(session.find('"'), std::string::npos) << session;
+             EXPECT_NE(session.find('\\'), std::string::npos) << session;
+         }},
+        // Without the fault info.json comes before the record, so a ready
+        // listener has it.
+        {"info_never", [](const std::string& bytes) { EXPECT_EQ(bytes, ""); }},
+        // The listener says when it started and when it published.
+        {"info_late",
+         [](const std::string& bytes) {
+             auto info = nlohmann::json::parse(bytes);
+             auto delay = info.at("published_ns").get<std::uint64_t>() - info.at("started_ns").get<std::uint64_t>();
+             EXPECT_GE(delay, 1'400'000'000u);
+         }},
+    };
+    NelkSandbox sandbox;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RunningListener listener = sandbox.listen(c.fault, 10, c.fault);
+        wait_until_live(sandbox, c.fault);
+        if (std::string(c.fault) == "info_late") {
+            EXPECT_NE(sandbox.wait_for_session(c.fault), "") << "the late info.json never came";
+        }
+        c.check(read_bytes(sandbox.info_path(c.fault)));
+        EXPECT_EQ(sandbox.stop(c.fault).status, 0);
+    }
+}
+
+TEST(NelkFaults, ListenerLineFaultsShapeTheStream) {
+    struct Case {
+        const char* fault;
+        std::function<std::string(const std::string& body)> expected;
+    };
+    const std::vector<Case> cases = {
+        {"crlf", [](const std::string& body) { return "message from racesender: " + body + "\r\n"; }},
+        {"twice_on_one_line",
+         [](const std::string& body) { return "message from racesender: " + body + " " + body + "\n"; }},
+        {"bad_utf8", [](const std::string& body) { return "nelk: \xFF\xFE stray bytes\n" + line_for(body); }},
+    };
+    NelkSandbox sandbox;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RunningListener listener = sandbox.listen(c.fault, 5, c.fault);
+        wait_until_live(sandbox, c.fault);
+        std::string body = unique_token("body");
+        ASSERT_EQ(sandbox.send(c.fault, body, c.fault).status, 0);
+        std::string expected = c.expected(body);
+        EXPECT_TRUE(listener.wait_for_output(expected)) << listener.output();
+        EXPECT_EQ(sandbox.stop(c.fault).status, 0);
+        EXPECT_EQ(listener.finish(), expected);
+    }
+}
+
+TEST(NelkFaults, SendFailReadsItsInputAndExitsThree) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("refusing", 5);
+    wait_until_live(sandbox, "refusing");
+    // Far more than a pipe holds: a sender that stopped reading early would
+    // break the writer.
+    std::string body = unique_token("body") + std::string(1 << 20, 'x');
+    ToolRun sent = sandbox.run({"send", "refusing", "racesender"}, body + "\n", "send_fail");
+    EXPECT_EQ(sent.status, 3);
+    EXPECT_EQ(sent.err, "nelk: send refused (injected fault)\n");
+    EXPECT_EQ(sandbox.stop("refusing").status, 0);
+    EXPECT_EQ(listener.finish(), "");
+}
+
+TEST(NelkFaults, HookExit1FailsTheHook) {
+    NelkSandbox sandbox;
+    ToolRun hook = sandbox.hook_check("sess-1", NelkSandbox::payload_for("sess-1"), "hook_exit1");
+    EXPECT_EQ(hook.status, 1);
+    EXPECT_EQ(hook.out, "");
+}
+
+TEST(NelkFaults, BothDeliversOnBothPathsWhicheverComesFirst) {
+    NelkSandbox sandbox;
+    // The listener prints first; hook-check then still prints what it took.
+    RunningListener streaming = sandbox.listen("streaming", 5, "both");
+    wait_until_live(sandbox, "streaming");
+    std::string streaming_session = sandbox.wait_for_session("streaming");
+    std::string first = unique_token("first");
+    ASSERT_EQ(sandbox.send("streaming", first, "both").status, 0);
+    ASSERT_TRUE(streaming.wait_for_output(line_for(first))) << streaming.output();
+    EXPECT_EQ(sandbox.hook_check(streaming_session, NelkSandbox::payload_for(streaming_session), "both").out,
+              line_for(first));
+
+    // The message is still pending; hook-check prints it without taking it.
+    RunningListener waiting = sandbox.listen("waiting", 5, "hook_only");
+    wait_until_live(sandbox, "waiting");
+    std::string waiting_session = sandbox.wait_for_session("waiting");
+    std::string second = unique_token("second");
+    ASSERT_EQ(sandbox.send("waiting", second).status, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(sandbox.hook_check(waiting_session, NelkSandbox::payload_for(waiting_session), "both").out,
+                  line_for(second));
+    }
+    EXPECT_EQ(sandbox.stop("streaming").status, 0);
+    EXPECT_EQ(sandbox.stop("waiting").status, 0);
+}
+
+TEST(NelkFaults, NeitherLeavesTheMessagePending) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("silent", 5, "neither");
+    wait_until_live(sandbox, "silent");
+    std::string session = sandbox.wait_for_session("silent");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("silent", body, "neither").status, 0);
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "neither").out, "");
+    EXPECT_EQ(sandbox.stop("silent", "neither").status, 0);
+    EXPECT_EQ(listener.finish(), "");
+    // Still there for a working hook-check.
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session)).out, line_for(body));
+}
+
+TEST(NelkFaults, AfterStopDeliversOnlyWhenStopped) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("late", 5, "after_stop");
+    wait_until_live(sandbox, "late");
+    std::string session = sandbox.wait_for_session("late");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("late", body, "after_stop").status, 0);
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "after_stop").out, "");
+    EXPECT_EQ(listener.output(), "");
+    EXPECT_EQ(sandbox.stop("late", "after_stop").status, 0);
+    EXPECT_EQ(listener.finish(), line_for(body));
+}
+
+TEST(NelkFaults, IgnoreStopOutlastsStopsBound) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("stubborn", 10, "ignore_stop");
+    wait_until_live(sandbox, "stubborn");
+    ToolRun stopped = sandbox.stop("stubborn");
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_NE(stopped.err.find("still running"), std::string::npos) << stopped.err;
+    auto exit = listener.child().try_wait();
+    ASSERT_TRUE(exit.ok());
+    EXPECT_FALSE(exit.value().has_value());
+}
+
+TEST(NelkFaults, SessionQuoteIsFoundOnlyFromAValidPayload) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("quoted", 5, "session_quote,hook_only");
+    wait_until_live(sandbox, "quoted");
+    std::string session = sandbox.wait_for_session("quoted");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("quoted", body).status, 0);
+
+    // The session pasted into the payload unescaped breaks the JSON.
+    ToolRun raw = sandbox.hook_check(session, "{\"session_id\":\"" + session + "\"}");
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_EQ(raw.out, "");
+    EXPECT_NE(raw.err, "");
+    ToolRun valid = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    EXPECT_EQ(valid.status, 0);
+    EXPECT_EQ(valid.out, line_for(body));
+    EXPECT_EQ(sandbox.stop("quoted").status, 0);
+}
+
+}  // namespace
+}  // namespace nelk_test

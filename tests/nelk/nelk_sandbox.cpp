@@ -1,0 +1,143 @@
+// Starting nelk in a private home.
+#include "tests/nelk/nelk_sandbox.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/fs.hpp"
+#include "tests/nelk/wait_support.hpp"
+
+namespace nelk_test {
+
+NelkSandbox::NelkSandbox() {
+    auto root = platform::create_private_temp_dir("nelk_test");
+    if (!root) {
+        ADD_FAILURE() << "cannot create a temporary home: " << platform::describe(root.error());
+        return;
+    }
+    root_ = root.value();
+    state_home_ = platform::join_path(root_, ".qev");
+}
+
+NelkSandbox::~NelkSandbox() {
+    if (!root_.empty()) platform::remove_tree(root_);
+}
+
+std::string NelkSandbox::listener_dir(std::string_view name) const {
+    return platform::join_path(platform::join_path(state_home_, "nelkery"), name);
+}
+
+std::string NelkSandbox::info_path(std::string_view name) const {
+    return platform::join_path(listener_dir(name), "info.json");
+}
+
+std::string NelkSandbox::record_path(std::string_view name) const {
+    return platform::join_path(listener_dir(name), "listener.json");
+}
+
+platform::Command NelkSandbox::command(const std::vector<std::string>& args, std::string_view faults) const {
+    platform::Command command;
+    command.program = NELK_PATH;
+    command.args = args;
+    command.env = {{"HOME", root_}, {"USERPROFILE", root_}, {"QEV_HOME", state_home_},
+                   {"NELK_FAULT", std::string(faults)}};
+    // The listener's diagnostics show up beside the test's own output.
+    command.stderr_mode = platform::Stdio::Inherit;
+    return command;
+}
+
+StartedRun NelkSandbox::start(const std::vector<std::string>& args, std::string_view faults,
+                              const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+    platform::Command cmd = command(args, faults);
+    for (const auto& pair : extra_env) cmd.env.push_back(pair);
+    cmd.stdin_mode = platform::Stdio::Pipe;
+    cmd.stdout_mode = platform::Stdio::Pipe;
+    cmd.stderr_mode = platform::Stdio::Pipe;
+    auto child = platform::Child::start(cmd);
+    if (!child) throw std::runtime_error("cannot start nelk: " + platform::describe(child.error()));
+    return StartedRun(std::move(child.value()));
+}
+
+ToolRun StartedRun::complete(std::string_view input) {
+    ToolRun result;
+    if (auto in = child_.take_stdin()) {
+        if (auto written = in->write_all(input); !written) {
+            ADD_FAILURE() << "cannot write nelk's input: " << platform::describe(written.error());
+        }
+        in->close();
+    }
+    auto captured = platform::read_both_to_end(child_.take_stdout(), child_.take_stderr());
+    if (!captured) {
+        ADD_FAILURE() << "cannot read nelk's output: " << platform::describe(captured.error());
+    } else {
+        result.out = std::move(captured.value().stdout_bytes);
+        result.err = std::move(captured.value().stderr_bytes);
+    }
+    auto status = child_.wait();
+    if (!status) {
+        ADD_FAILURE() << "cannot wait for nelk: " << platform::describe(status.error());
+    } else {
+        result.status = status.value();
+    }
+    return result;
+}
+
+ToolRun NelkSandbox::run(const std::vector<std::string>& args, std::string_view input, std::string_view faults,
+                         const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+    return start(args, faults, extra_env).complete(input);
+}
+
+ToolRun NelkSandbox::send(std::string_view name, std::string_view body, std::string_view faults) const {
+    return run({"send", std::string(name), "racesender"}, std::string(body) + "\n", faults);
+}
+
+ToolRun NelkSandbox::stop(std::string_view name, std::string_view faults) const {
+    return run({"stop", std::string(name)}, "", faults);
+}
+
+ToolRun NelkSandbox::hook_check(const std::string& session_id, std::string_view payload,
+                                std::string_view faults) const {
+    return run({"hook-check"}, payload, faults, {{"NELK_SESSION_ID", session_id}});
+}
+
+StartedRun NelkSandbox::start_hook_check(const std::string& session_id) const {
+    return start({"hook-check"}, "", {{"NELK_SESSION_ID", session_id}});
+}
+
+std::string NelkSandbox::payload_for(const std::string& session_id) {
+    return nlohmann::json{{"session_id", session_id}}.dump();
+}
+
+RunningListener NelkSandbox::listen(std::string_view name, int pulse_ms, std::string_view faults,
+                                    const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+    platform::Command cmd =
+        command({"poll", std::string(name), "listen", "--setup", "--pulse-interval", std::to_string(pulse_ms)}, faults);
+    for (const auto& pair : extra_env) cmd.env.push_back(pair);
+    // A defined, empty input: an inherited one may be closed under a test
+    // runner.
+    cmd.stdin_mode = platform::Stdio::Null;
+    cmd.stdout_mode = platform::Stdio::Pipe;
+    auto child = platform::Child::start(cmd);
+    if (!child) {
+        throw std::runtime_error("cannot start the listener: " + platform::describe(child.error()));
+    }
+    return RunningListener(std::move(child.value()));
+}
+
+std::string NelkSandbox::wait_for_session(std::string_view name) const {
+    std::string session;
+    std::string path = info_path(name);
+    (void)eventually([&] {
+        auto bytes = platform::read_file(path);
+        if (!bytes) return false;
+        auto info = nlohmann::json::parse(bytes.value(), nullptr, false);
+        if (!info.is_object() || !info.contains("session_id") || !info["session_id"].is_string()) return false;
+        session = info["session_id"].get<std::string>();
+        return true;
+    });
+    return session;
+}
+
+}  // namespace nelk_test

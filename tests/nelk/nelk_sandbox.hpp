@@ -1,0 +1,81 @@
+#pragma once
+// Runs the built nelk as a child process inside a private, throw-away state
+// home, the way a host and the exactly-once check call it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/process.hpp"
+#include "tests/nelk/running_listener.hpp"
+
+namespace nelk_test {
+
+struct ToolRun {
+    std::int32_t status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A started nelk call that waits for its input: lets a test start a process
+// ahead of time, so that only reading its input stands between the call and
+// its work.
+class StartedRun {
+public:
+    explicit StartedRun(platform::Child child) : child_(std::move(child)) {}
+    // Writes the input, closes it and collects the outputs and the status.
+    ToolRun complete(std::string_view input);
+
+private:
+    platform::Child child_;
+};
+
+class NelkSandbox {
+public:
+    NelkSandbox();
+    ~NelkSandbox();
+    NelkSandbox(const NelkSandbox&) = delete;
+    NelkSandbox& operator=(const NelkSandbox&) = delete;
+
+    // The private home; the state home is its .qev.
+    const std::string& root() const { return root_; }
+    const std::string& state_home() const { return state_home_; }
+    std::string listener_dir(std::string_view name) const;
+    std::string info_path(std::string_view name) const;
+    std::string record_path(std::string_view name) const;
+
+    // Runs nelk to its end with the input on standard input. faults becomes
+    // NELK_FAULT, which is always set so that the caller's environment never
+    // switches a fault on.
+    ToolRun run(const std::vector<std::string>& args, std::string_view input = "", std::string_view faults = "",
+                const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+    StartedRun start(const std::vector<std::string>& args, std::string_view faults = "",
+                     const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+
+    ToolRun send(std::string_view name, std::string_view body, std::string_view faults = "") const;
+    ToolRun stop(std::string_view name, std::string_view faults = "") const;
+    // hook-check as a host runs it: the session in NELK_SESSION_ID and the
+    // payload on standard input.
+    ToolRun hook_check(const std::string& session_id, std::string_view payload, std::string_view faults = "") const;
+    StartedRun start_hook_check(const std::string& session_id) const;
+
+    // `poll NAME listen --setup --pulse-interval MS`, its output collected.
+    RunningListener listen(std::string_view name, int pulse_ms, std::string_view faults = "",
+                           const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+    // The listener's session id, once its info.json holds one; empty when
+    // none shows up.
+    std::string wait_for_session(std::string_view name) const;
+
+    // The payload a host sends for a session, as valid JSON.
+    static std::string payload_for(const std::string& session_id);
+
+private:
+    platform::Command command(const std::vector<std::string>& args, std::string_view faults) const;
+
+    std::string root_;
+    std::string state_home_;
+};
+
+}  // namespace nelk_test

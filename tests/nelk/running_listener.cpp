@@ -1,0 +1,56 @@
+// Collects a listener's standard output on a thread of its own.
+#include "tests/nelk/running_listener.hpp"
+
+#include <chrono>
+
+#include "tests/nelk/wait_support.hpp"
+
+namespace nelk_test {
+
+RunningListener::RunningListener(platform::Child child)
+    : child_(std::move(child)), collected_(std::make_shared<Collected>()) {
+    std::optional<platform::PipeReader> out = child_.take_stdout();
+    if (!out) return;
+    reader_ = std::thread([pipe = std::move(*out), collected = collected_]() mutable {
+        char buffer[4096];
+        for (;;) {
+            auto got = pipe.read(buffer, sizeof buffer);
+            if (!got || got.value() == 0) return;
+            std::lock_guard<std::mutex> guard(collected->lock);
+            collected->bytes.append(buffer, got.value());
+        }
+    });
+}
+
+RunningListener::~RunningListener() {
+    if (!collected_) return;  // moved from
+    (void)finish();
+}
+
+std::string RunningListener::output() const {
+    std::lock_guard<std::mutex> guard(collected_->lock);
+    return collected_->bytes;
+}
+
+bool RunningListener::wait_for_output(const std::string& needle) {
+    return eventually([&] { return output().find(needle) != std::string::npos; });
+}
+
+bool RunningListener::wait_for_exit() {
+    return eventually([&] {
+        auto status = child_.try_wait();
+        return !status.ok() || status.value().has_value();
+    });
+}
+
+std::string RunningListener::finish() {
+    if (finished_) return output();
+    finished_ = true;
+    auto status = child_.try_wait();
+    if (status.ok() && !status.value()) (void)child_.kill();
+    (void)child_.wait();
+    if (reader_.joinable()) reader_.join();
+    return output();
+}
+
+}  // namespace nelk_test

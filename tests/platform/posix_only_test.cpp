@@ -1,0 +1,88 @@
+// Contract points that only POSIX can show; CMake leaves this file out of
+// the Windows build. Each test says what Windows lacks.
+#include <filesystem>
+#include <string>
+
+#include "platform/env.hpp"
+#include "platform/fs.hpp"
+#include "platform/process.hpp"
+#include "support.hpp"
+
+namespace {
+
+using platform_test::probe_command;
+using platform_test::require;
+using platform_test::run_probe;
+
+std::filesystem::path native(const std::string& utf8) { return std::filesystem::path(utf8); }
+
+TEST(PlatformPosixProcessExit, DeathBySignalReadsAsMinusOne) {
+    // Windows has no signals: a fail-fast child there ends with the status
+    // 0xC0000409 and a killed one with the code given to TerminateProcess.
+    auto crashed = run_probe(probe_command({"crash"}));
+    EXPECT_EQ(crashed.code, -1);
+
+    platform::Child sleeper = require(platform::Child::start(probe_command({"sleep", "600000"})), "start probe");
+    require(sleeper.kill(), "kill");
+    EXPECT_EQ(require(sleeper.wait(), "wait"), -1);
+}
+
+TEST(PlatformPosixProcessExit, ChildGetsTheDefaultSigpipeBack) {
+    // This process ignores SIGPIPE, and an ignored signal survives exec;
+    // the child must get the default back, or a child writing into a closed
+    // pipe would spin on EPIPE where it should die. Windows has no SIGPIPE.
+    auto command = probe_command({"flood", std::to_string(64 * 1024 * 1024)});
+    command.stderr_mode = platform::Stdio::Null;
+    platform::Child child = require(platform::Child::start(command), "start probe");
+    child.take_stdout().reset();
+    EXPECT_EQ(require(child.wait(), "wait"), -1);
+}
+
+TEST(PlatformPosixTempDir, IsPrivateToTheOwner) {
+    // Windows has no mode bits; its temporary directories are private
+    // through the user's profile.
+    std::string dir = require(platform::create_private_temp_dir("platform-private-"), "temp dir");
+    auto perms = std::filesystem::status(native(dir)).permissions();
+    platform::remove_tree(dir);
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+TEST(PlatformPosixRemoveTree, RemovesLinksButNotWhatTheyPointAt) {
+    // Creating a symbolic link on Windows needs a privilege (or developer
+    // mode) that test machines lack, and std::filesystem makes no junctions.
+    std::string outside = require(platform::create_private_temp_dir("platform-outside-"), "outside dir");
+    std::string tree = require(platform::create_private_temp_dir("platform-tree-"), "tree dir");
+    std::string kept_file = platform::join_path(outside, "kept.txt");
+    require(platform::write_file(kept_file, "kept"), "write outside file");
+    std::string inner = platform::join_path(tree, "inner");
+    require(platform::create_directories(inner), "mkdir inner");
+    std::filesystem::create_directory_symlink(native(outside), native(platform::join_path(inner, "dir-link")));
+    std::filesystem::create_symlink(native(kept_file), native(platform::join_path(tree, "file-link")));
+
+    platform::remove_tree(tree);
+    EXPECT_FALSE(platform::path_exists(tree));
+    EXPECT_EQ(require(platform::read_file(kept_file), "read outside file"), "kept");
+
+    // A link given as the tree itself goes, its target stays.
+    std::string top_link = platform::join_path(outside, "self-link");
+    std::filesystem::create_directory_symlink(native(outside), native(top_link));
+    platform::remove_tree(top_link);
+    EXPECT_FALSE(std::filesystem::is_symlink(native(top_link)));
+    EXPECT_TRUE(platform::path_exists(kept_file));
+    platform::remove_tree(outside);
+}
+
+TEST(PlatformPosixEnv, ValueThatIsNotUtf8IsNotUnicodeHereAndInAChild) {
+    // POSIX values are bytes; on Windows they are UTF-16, which set_env's
+    // UTF-8 cannot spell as an unpaired surrogate.
+    const std::string name = "PLATFORM_TEST_ENV_BYTES";
+    require(platform::set_env(name, "ok\xFF\xFE"), "set");
+    EXPECT_EQ(platform::get_env(name).state, platform::EnvVar::State::NotUnicode);
+    EXPECT_FALSE(platform::get_env(name).is_set());
+
+    auto child = run_probe(probe_command({"env", name}));
+    EXPECT_EQ(child.out, "notunicode");
+    require(platform::unset_env(name), "unset");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Contract points that only Windows can show; CMake leaves this file out of
+// the POSIX build. Each test says what POSIX lacks.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/env.hpp"
+#include "platform/fs.hpp"
+#include "platform/process.hpp"
+#include "support.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform_test::probe_command;
+using platform_test::require;
+using platform_test::run_probe;
+
+TEST(Win32ProcessExit, CodesAreWhole32BitValues) {
+    // POSIX keeps only the low byte of an exit status, and a fail-fast end
+    // there is SIGABRT; a Windows parent sees all 32 bits, NTSTATUS codes
+    // included. 259 is STILL_ACTIVE, which a parent that asked the exit
+    // code instead of waiting would take for a running child.
+    struct Row {
+        std::vector<std::string> args;
+        std::int32_t code;
+    };
+    const std::vector<Row> rows = {
+        {{"exit", "259"}, 259},
+        {{"exit", "65539"}, 65539},
+        {{"exit", "-1"}, -1},
+        {{"crash"}, static_cast<std::int32_t>(0xC0000409u)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.back());
+        EXPECT_EQ(run_probe(probe_command(row.args)).code, row.code);
+    }
+}
+
+TEST(Win32ProcessExit, ChildThatExitsWith259IsSeenAsExitedByTryWait) {
+    platform::Child child = require(platform::Child::start(probe_command({"exit", "259"})), "start probe");
+    std::optional<std::int32_t> code;
+    auto give_up = platform::monotonic_now() + 60s;
+    while (!code && platform::monotonic_now() < give_up) {
+        code = require(child.try_wait(), "try_wait");
+        if (!code) platform::sleep_for(5ms);
+    }
+    EXPECT_EQ(code, std::optional<std::int32_t>(259));
+}
+
+TEST(Win32ProcessKill, KilledChildExitsWithCodeOne) {
+    // POSIX reports death by a signal as -1; TerminateProcess sets a code.
+    platform::Child sleeper = require(platform::Child::start(probe_command({"sleep", "600000"})), "start probe");
+    require(sleeper.kill(), "kill");
+    EXPECT_EQ(require(sleeper.wait(), "wait"), 1);
+}
+
+TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathAndWithoutExe) {
+    // The program is the first word of a Windows command line, quoted
+    // there and read by the system's own rules, which also add ".exe"; on
+    // POSIX the path is passed as it is.
+    std::string dir = require(platform::create_private_temp_dir("win32 probe "), "create temp dir");
+    std::string sub = platform::join_path(dir, "with blanks \xC3\xBC\xE6\x97\xA5");
+    require(platform::create_directories(sub), "create directory");
+    std::string copy = platform::join_path(sub, "probe copy.exe");
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(PLATFORM_PROBE_PATH),
+                               std::filesystem::path(std::u8string(copy.begin(), copy.end())), ec);
+    ASSERT_FALSE(ec) << ec.message();
+
+    for (std::string program : {copy, copy.substr(0, copy.size() - 4)}) {
+        SCOPED_TRACE(program);
+        auto command = probe_command({"args", "x y"});
+        command.program = program;
+        auto result = run_probe(command);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.out, "3:x y");
+    }
+    platform::remove_tree(dir);
+}
+
+TEST(Win32ProcessEnv, PairNamesMatchWithoutRegardToCase) {
+    // Windows environment names are case-insensitive: a pair replaces an
+    // inherited variable or an earlier pair whose name differs only in
+    // case. On POSIX those are different variables.
+    require(platform::set_env("PLATFORM_PROBE_CASE_INHERITED", "from parent"), "set inherited variable");
+    struct Row {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::string name;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {{{"platform_probe_case_inherited", "from command"}}, "PLATFORM_PROBE_CASE_INHERITED", "set:from command"},
+        {{{"PLATFORM_PROBE_CASE_NEW", "first"}, {"Platform_Probe_Case_New", "second"}}, "platform_probe_case_new",
+         "set:second"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto command = probe_command({"env", row.name});
+        command.env = row.pairs;
+        auto result = run_probe(command);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.out, row.expected);
+    }
+    require(platform::unset_env("PLATFORM_PROBE_CASE_INHERITED"), "unset inherited variable");
+}
+
+}  // namespace

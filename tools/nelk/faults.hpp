@@ -1,0 +1,85 @@
+#pragma once
+// Faults that make nelk break its own promises on purpose, so that the
+// exactly-once check can be shown to catch each way a messaging tool can go
+// wrong. They are switched on by the environment variable NELK_FAULT, a
+// comma-separated list of the names below (spaces around a name are
+// ignored, empty entries too). An unknown name is a usage error (status 2),
+// so a misspelt fault never passes for a working tool.
+//
+//   both               hook-check prints the session's pending messages and
+//                      those the listener has already claimed, claiming
+//                      none; the listener claims and prints as usual. Every
+//                      message comes out on both paths whatever the order.
+//   neither            no path delivers: the listener and hook-check leave
+//                      the inbox alone.
+//   twice_on_one_line  the listener prints each body twice on one line.
+//   hook_only          the listener never delivers; hook-check does.
+//   after_stop         the listener delivers only once it has been stopped,
+//                      then exits; hook-check delivers nothing.
+//   ignore_stop        the listener ignores stop (it still leaves when its
+//                      directory goes or its output fails); stop returns
+//                      after its 3 s bound.
+//   info_late          info.json is written about 1.5 s after the start.
+//   info_never         info.json is never written.
+//   session_number     "session_id" in info.json is a number.
+//   info_array         info.json holds a top-level array around the object.
+//   info_bom           info.json starts with a UTF-8 byte-order mark.
+//   crlf               listener lines end with CR LF.
+//   bad_utf8           the listener prints a line of invalid UTF-8 before
+//                      each message line.
+//   session_quote      the session id contains a double quote and a
+//                      backslash (sess"q\uote-<pid>-<nanos>). info.json
+//                      stays valid JSON, and hook-check still finds the
+//                      session when its payload is valid JSON.
+//   send_fail          send reads its input to the end (so the writer never
+//                      sees a broken pipe), queues nothing, writes
+//                      "nelk: send refused (injected fault)" to standard
+//                      error and exits 3.
+//   hook_exit1         hook-check reads its input, delivers nothing and
+//                      exits 1.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "tools/nelk/problem.hpp"
+
+namespace nelk {
+
+enum class Fault {
+    Both,
+    Neither,
+    TwiceOnOneLine,
+    HookOnly,
+    AfterStop,
+    IgnoreStop,
+    InfoLate,
+    InfoNever,
+    SessionNumber,
+    InfoArray,
+    InfoBom,
+    Crlf,
+    BadUtf8,
+    SessionQuote,
+    SendFail,
+    HookExit1,
+};
+
+class Faults {
+public:
+    bool has(Fault fault) const { return active_.count(fault) != 0; }
+    void add(Fault fault) { active_.insert(fault); }
+
+private:
+    std::set<Fault> active_;
+};
+
+inline constexpr std::string_view fault_variable = "NELK_FAULT";
+
+// Parses a NELK_FAULT value; the error names the first unknown entry.
+Outcome<Faults> parse_faults(std::string_view list);
+
+// Reads NELK_FAULT; unset means no faults.
+Outcome<Faults> faults_from_environment();
+
+}  // namespace nelk

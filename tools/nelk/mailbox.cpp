@@ -1,0 +1,97 @@
+// Queueing and claiming message files.
+#include "tools/nelk/mailbox.hpp"
+
+#include <map>
+
+#include "platform/fs.hpp"
+
+namespace nelk {
+
+namespace {
+
+constexpr std::string_view stream_suffix = ".stream";
+constexpr std::string_view hook_suffix = ".hook";
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string claimed_path(const ListenerPaths& paths, const std::string& id, DeliveryPath path) {
+    std::string name = id;
+    name += path == DeliveryPath::Stream ? stream_suffix : hook_suffix;
+    return platform::join_path(paths.claimed, name);
+}
+
+std::optional<Message> read_message(const std::string& path) {
+    auto bytes = platform::read_file(path);
+    if (!bytes) return std::nullopt;
+    return decode_message(bytes.value());
+}
+
+// Ids of the entries of a directory whose names end with the suffix.
+std::vector<std::string> ids_with_suffix(const std::string& dir, std::string_view suffix) {
+    std::vector<std::string> ids;
+    auto names = platform::list_directory(dir);
+    if (!names) return ids;
+    for (const std::string& name : names.value()) {
+        if (ends_with(name, suffix)) ids.push_back(name.substr(0, name.size() - suffix.size()));
+    }
+    return ids;
+}
+
+}  // namespace
+
+Outcome<void> create_mailbox(const ListenerPaths& paths) {
+    for (const std::string* dir : {&paths.staging, &paths.inbox, &paths.claimed}) {
+        if (auto made = platform::create_directories(*dir); !made) return problem("cannot create " + *dir, made.error());
+    }
+    return {};
+}
+
+Outcome<void> queue_message(const ListenerPaths& paths, const Message& message) {
+    std::string name = new_message_id() + std::string(message_suffix);
+    std::string staged = platform::join_path(paths.staging, name);
+    if (auto written = platform::write_file(staged, encode_message(message)); !written) {
+        (void)platform::remove_file(staged);
+        return problem("cannot write message", written.error());
+    }
+    // The rename makes the message appear in the inbox whole, never half
+    // written.
+    if (auto moved = platform::rename_path(staged, platform::join_path(paths.inbox, name)); !moved) {
+        (void)platform::remove_file(staged);
+        return problem("cannot queue message", moved.error());
+    }
+    return {};
+}
+
+std::vector<std::string> pending_ids(const ListenerPaths& paths) { return ids_with_suffix(paths.inbox, message_suffix); }
+
+Claim claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path) {
+    std::string pending = platform::join_path(paths.inbox, id + std::string(message_suffix));
+    std::string target = claimed_path(paths, id, path);
+    auto moved = platform::rename_path(pending, target);
+    if (!moved) {
+        return Claim{moved.error().kind == "NotFound" ? ClaimResult::Taken : ClaimResult::Retry, std::nullopt};
+    }
+    return Claim{ClaimResult::Claimed, read_message(target)};
+}
+
+std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths) {
+    // Keyed by id so that a message seen in the inbox and then again in
+    // claimed/ (the listener took it in between) is listed once.
+    std::map<std::string, Message> seen;
+    for (const std::string& id : pending_ids(paths)) {
+        auto message = read_message(platform::join_path(paths.inbox, id + std::string(message_suffix)));
+        if (!message) message = read_message(claimed_path(paths, id, DeliveryPath::Stream));
+        if (message) seen.emplace(id, *message);
+    }
+    for (const std::string& id : ids_with_suffix(paths.claimed, stream_suffix)) {
+        if (seen.count(id) != 0) continue;
+        if (auto message = read_message(claimed_path(paths, id, DeliveryPath::Stream))) seen.emplace(id, *message);
+    }
+    std::vector<Message> messages;
+    for (auto& [id, message] : seen) messages.push_back(std::move(message));
+    return messages;
+}
+
+}  // namespace nelk

@@ -1,0 +1,50 @@
+#pragma once
+// A listener's messages on disk, and the atomic claim that makes delivery
+// exactly once.
+//
+// A message is queued by writing it whole into staging/ and renaming it into
+// inbox/. Either delivery path takes it by renaming inbox/<id>.msg into
+// claimed/ under a name of its own path (<id>.stream or <id>.hook). Only one
+// rename of a file can succeed; the loser gets NotFound and leaves the
+// message alone. The winner alone reads and prints it, so a message is
+// handed out once, whoever comes first and however the two paths interleave.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/nelk/layout.hpp"
+#include "tools/nelk/message.hpp"
+#include "tools/nelk/problem.hpp"
+
+namespace nelk {
+
+enum class DeliveryPath { Stream, Hook };
+
+// Creates staging/, inbox/ and claimed/.
+Outcome<void> create_mailbox(const ListenerPaths& paths);
+
+Outcome<void> queue_message(const ListenerPaths& paths, const Message& message);
+
+// Ids of the pending messages, oldest first. Empty when the inbox cannot be
+// listed: the caller simply tries again later.
+std::vector<std::string> pending_ids(const ListenerPaths& paths);
+
+enum class ClaimResult {
+    Claimed,   // this path owns the message now
+    Taken,     // the other path was first
+    Retry,     // the rename failed for another reason; still pending
+};
+
+struct Claim {
+    ClaimResult result = ClaimResult::Retry;
+    std::optional<Message> message;  // set when Claimed and readable
+};
+
+Claim claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path);
+
+// Every message that is pending or that the listener has claimed, oldest
+// first, without claiming anything. Only the "both" fault uses it.
+std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths);
+
+}  // namespace nelk
