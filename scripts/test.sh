@@ -24,6 +24,7 @@ presets=("$@")
 
 passed=0
 failed=0
+skipped=0
 for preset in "${presets[@]}"; do
   echo "=== $preset"
   log=$(mktemp)
@@ -42,13 +43,16 @@ for preset in "${presets[@]}"; do
   else
     total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
     bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - bad))
+    # CTest counts a skipped test among the passed ones; report it apart.
+    skip=$(grep -cE '^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log")
+    passed=$((passed + total - bad - skip))
     failed=$((failed + bad))
+    skipped=$((skipped + skip))
   fi
   rm -f "$log"
 done
 
 [ -x scripts/wine-stop.sh ] && scripts/wine-stop.sh >/dev/null 2>&1
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

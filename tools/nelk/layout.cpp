@@ -59,6 +59,7 @@ ListenerPaths listener_paths(const std::string& home, std::string_view name) {
     paths.info = platform::join_path(paths.dir, "info.json");
     paths.record = platform::join_path(paths.dir, "listener.json");
     paths.stop_marker = platform::join_path(paths.dir, "stop");
+    paths.doorbell = platform::join_path(paths.dir, "doorbell");
     paths.staging = platform::join_path(paths.dir, "staging");
     paths.inbox = platform::join_path(paths.dir, "inbox");
     paths.claimed = platform::join_path(paths.dir, "claimed");

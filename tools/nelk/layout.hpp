@@ -6,6 +6,8 @@
 //   nelkery/<name>/listener.json   {"pid": N} while a listener runs; its
 //                                  absence means no live listener
 //   nelkery/<name>/stop            present once stop was asked for
+//   nelkery/<name>/doorbell        left by send after queueing: tells the
+//                                  listener to look into its inbox
 //   nelkery/<name>/staging/        messages being written by send
 //   nelkery/<name>/inbox/<id>.msg  pending messages, renamed in whole
 //   nelkery/<name>/claimed/<id>.stream, <id>.hook
@@ -28,6 +30,7 @@ struct ListenerPaths {
     std::string info;
     std::string record;
     std::string stop_marker;
+    std::string doorbell;
     std::string staging;
     std::string inbox;
     std::string claimed;

@@ -102,6 +102,7 @@ public:
         if (auto made = create_mailbox(paths_); !made) return fail(made.error());
         if (auto recorded = write_listener_record(paths_, pid_); !recorded) return fail(recorded.error());
 
+        bool first_look = true;
         for (;;) {
             if (!platform::is_directory(paths_.dir) || !platform::path_exists(paths_.record)) {
                 report("listener " + options_.name + ": its state was removed; exiting");
@@ -112,10 +113,15 @@ public:
                 if (auto written = publish(session); !written) return fail(written.error());
             }
             bool stopping = !faults_.has(Fault::IgnoreStop) && stop_requested(paths_);
-            if (delivers(stopping) && !deliver_pending()) {
-                // Nobody reads us any more.
-                remove_listener_record(paths_);
-                return status_failed;
+            // The first and the last look go through the whole inbox; in
+            // between, only a rung doorbell sends the listener there.
+            if (delivers(stopping) && (first_look || stopping || answer_doorbell(paths_))) {
+                first_look = false;
+                if (!deliver_pending()) {
+                    // Nobody reads us any more.
+                    remove_listener_record(paths_);
+                    return status_failed;
+                }
             }
             if (stopping) {
                 remove_listener_record(paths_);

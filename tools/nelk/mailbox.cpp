@@ -1,8 +1,11 @@
 // Queueing and claiming message files.
 #include "tools/nelk/mailbox.hpp"
 
+#include <chrono>
+#include <initializer_list>
 #include <map>
 
+#include "platform/clock.hpp"
 #include "platform/fs.hpp"
 
 namespace nelk {
@@ -22,10 +25,30 @@ std::string claimed_path(const ListenerPaths& paths, const std::string& id, Deli
     return platform::join_path(paths.claimed, name);
 }
 
+// On Windows another process may hold a message file open for a moment: a
+// rename that loses the race opens the file for deletion before it finds the
+// name gone, and a scanner may look into any new file. Opening the file then
+// fails although nothing is wrong, so such steps are tried again for a while.
+constexpr std::chrono::milliseconds retry_pause{2};
+constexpr std::chrono::milliseconds retry_limit{2000};
+
 std::optional<Message> read_message(const std::string& path) {
     auto bytes = platform::read_file(path);
     if (!bytes) return std::nullopt;
     return decode_message(bytes.value());
+}
+
+// Reads the first of the paths that can be read, trying again until the
+// limit passes.
+std::optional<Message> read_message_patiently(std::initializer_list<std::string> paths) {
+    auto deadline = platform::monotonic_now() + retry_limit;
+    for (;;) {
+        for (const std::string& path : paths) {
+            if (auto message = read_message(path)) return message;
+        }
+        if (platform::monotonic_now() >= deadline) return std::nullopt;
+        platform::sleep_for(retry_pause);
+    }
 }
 
 // Ids of the entries of a directory whose names end with the suffix.
@@ -61,7 +84,25 @@ Outcome<void> queue_message(const ListenerPaths& paths, const Message& message) 
         (void)platform::remove_file(staged);
         return problem("cannot queue message", moved.error());
     }
-    return {};
+    // The listener may be silencing the bell this very moment, which on
+    // Windows makes writing it fail for a while.
+    auto deadline = platform::monotonic_now() + retry_limit;
+    for (;;) {
+        auto rung = platform::write_file(paths.doorbell, "");
+        if (rung) return {};
+        if (platform::monotonic_now() >= deadline) {
+            return problem("message queued, but the listener's doorbell cannot be rung", rung.error());
+        }
+        platform::sleep_for(retry_pause);
+    }
+}
+
+bool answer_doorbell(const ListenerPaths& paths) {
+    if (!platform::path_exists(paths.doorbell)) return false;
+    // A bell that cannot be removed now (send is still writing it) simply
+    // rings again next time.
+    (void)platform::remove_file(paths.doorbell);
+    return true;
 }
 
 std::vector<std::string> pending_ids(const ListenerPaths& paths) { return ids_with_suffix(paths.inbox, message_suffix); }
@@ -69,11 +110,17 @@ std::vector<std::string> pending_ids(const ListenerPaths& paths) { return ids_wi
 Claim claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path) {
     std::string pending = platform::join_path(paths.inbox, id + std::string(message_suffix));
     std::string target = claimed_path(paths, id, path);
-    auto moved = platform::rename_path(pending, target);
-    if (!moved) {
-        return Claim{moved.error().kind == "NotFound" ? ClaimResult::Taken : ClaimResult::Retry, std::nullopt};
+    auto deadline = platform::monotonic_now() + retry_limit;
+    for (;;) {
+        auto moved = platform::rename_path(pending, target);
+        if (moved) break;
+        // Only a rename whose source is gone means the other path won.
+        if (moved.error().kind == "NotFound") return Claim{ClaimResult::Taken, std::nullopt};
+        if (platform::monotonic_now() >= deadline) return Claim{ClaimResult::Retry, std::nullopt};
+        platform::sleep_for(retry_pause);
     }
-    return Claim{ClaimResult::Claimed, read_message(target)};
+    // The file is ours alone now; a failed open is someone's passing glance.
+    return Claim{ClaimResult::Claimed, read_message_patiently({target})};
 }
 
 std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths) {
@@ -81,8 +128,9 @@ std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths) {
     // claimed/ (the listener took it in between) is listed once.
     std::map<std::string, Message> seen;
     for (const std::string& id : pending_ids(paths)) {
-        auto message = read_message(platform::join_path(paths.inbox, id + std::string(message_suffix)));
-        if (!message) message = read_message(claimed_path(paths, id, DeliveryPath::Stream));
+        // Pending, or claimed by the listener since the inbox was listed.
+        auto message = read_message_patiently({platform::join_path(paths.inbox, id + std::string(message_suffix)),
+                                               claimed_path(paths, id, DeliveryPath::Stream)});
         if (message) seen.emplace(id, *message);
     }
     for (const std::string& id : ids_with_suffix(paths.claimed, stream_suffix)) {

@@ -8,6 +8,12 @@
 // rename of a file can succeed; the loser gets NotFound and leaves the
 // message alone. The winner alone reads and prints it, so a message is
 // handed out once, whoever comes first and however the two paths interleave.
+//
+// After queueing, send rings a doorbell (a file beside the inbox) so that an
+// idle listener only has to ask whether one file exists, not list its inbox
+// every pulse. That matters on Windows, where a directory that a listing
+// holds open cannot be removed: a caller that removes the whole state home
+// under a running listener would otherwise now and then fail to.
 
 #include <optional>
 #include <string>
@@ -24,7 +30,14 @@ enum class DeliveryPath { Stream, Hook };
 // Creates staging/, inbox/ and claimed/.
 Outcome<void> create_mailbox(const ListenerPaths& paths);
 
+// Queues the message, then rings the doorbell.
 Outcome<void> queue_message(const ListenerPaths& paths, const Message& message);
+
+// Whether the doorbell rang since the last call; silences it. The bell goes
+// after the message is in the inbox and is silenced before the inbox is
+// listed, so a message is never left waiting for a bell that was already
+// answered.
+bool answer_doorbell(const ListenerPaths& paths);
 
 // Ids of the pending messages, oldest first. Empty when the inbox cannot be
 // listed: the caller simply tries again later.
@@ -33,7 +46,7 @@ std::vector<std::string> pending_ids(const ListenerPaths& paths);
 enum class ClaimResult {
     Claimed,   // this path owns the message now
     Taken,     // the other path was first
-    Retry,     // the rename failed for another reason; still pending
+    Retry,     // the rename kept failing for another reason; still pending
 };
 
 struct Claim {
