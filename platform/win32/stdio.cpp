@@ -13,6 +13,7 @@ void use_binary_standard_streams() {
     std::fflush(stderr);
     // Fails only for a stream without a descriptor (no console, nothing
     // redirected), where there is nothing to translate either.
+    (void)_setmode(_fileno(stdin), _O_BINARY);
     (void)_setmode(_fileno(stdout), _O_BINARY);
     (void)_setmode(_fileno(stderr), _O_BINARY);
 }

@@ -80,12 +80,13 @@ TEST(NelkHookCheck, ClaimsAPendingMessageOnce) {
     RunningListener listener = sandbox.listen("hooked", 5, "hook_only");
     wait_until_live(sandbox, "hooked");
     std::string session = sandbox.wait_for_session("hooked");
-    std::string body = unique_token("body");
+    // Bytes a text-mode reader would fold or stop at must arrive unchanged.
+    std::string body = unique_token("body") + "\r\nsecond\x1a line";
     ASSERT_EQ(sandbox.send("hooked", body).status, 0);
 
     ToolRun first = sandbox.hook_check(session, NelkSandbox::payload_for(session));
     EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, line_for(body));
+    EXPECT_EQ(first.out, "message from racesender: " + body.substr(0, body.find('\r')) + "\\r\\nsecond\x1a line\n");
     ToolRun second = sandbox.hook_check(session, NelkSandbox::payload_for(session));
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, "");
