@@ -1,7 +1,7 @@
 // A malformed threshold variable stops the program: a failure report on
 // standard error from the main thread, then status 101. Seen from outside,
-// by relaunching this test binary in a child mode that builds the limits
-// from the environment the parent gives it.
+// by relaunching this test binary in its child mode (child_main.cpp), which
+// builds the limits from the environment the parent gives it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,27 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "harness/run/time_limits.hpp"
-#include "platform/env.hpp"
+#include "child_mode.hpp"
 #include "platform/process.hpp"
-#include "platform/stdio.hpp"
 
 namespace {
-
-const char* const child_mode_variable = "HARNESS_RUN_TEST_CHILD_MODE";
-const char* const child_test = "ThresholdStopChild.BuildsTheLimitsFromTheEnvironment";
-
-TEST(ThresholdStopChild, BuildsTheLimitsFromTheEnvironment) {
-    if (platform::get_env(child_mode_variable).value != "make_time_limits") {
-        GTEST_SKIP() << "runs only as the child of ThresholdStop tests";
-    }
-    // The program switches its standard streams to bytes before the options
-    // (and so the limits) are read; the report's line breaks are "\n" then.
-    platform::use_binary_standard_streams();
-    harness::make_time_limits(true);
-    // Reaching this point means the malformed variable was let through.
-    FAIL() << "make_time_limits returned";
-}
 
 struct ChildRun {
     std::int32_t status = 0;
@@ -40,9 +23,8 @@ struct ChildRun {
 ChildRun run_child(std::vector<std::pair<std::string, std::string>> variables) {
     platform::Command command;
     command.program = HARNESS_RUN_TESTS_PATH;
-    command.args = {std::string("--gtest_filter=") + child_test};
     command.env = std::move(variables);
-    command.env.emplace_back(child_mode_variable, "make_time_limits");
+    command.env.emplace_back(harness_run_test::child_mode_variable, harness_run_test::make_time_limits_mode);
     command.stdin_mode = platform::Stdio::Null;
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::Pipe;
@@ -97,12 +79,12 @@ TEST(ThresholdStop, MalformedVariableEndsTheProcessWithItsFailureReport) {
 }
 
 TEST(ThresholdStop, WellFormedVariablesLetTheChildGoOn) {
-    // The control case: the child mode itself does not stop; it fails its
-    // own check instead (gtest's status 1), so 101 above is the stop.
+    // The control case: the child mode itself does not stop; it ends with
+    // its own status instead, so 101 above is the stop.
     ChildRun run = run_child({{"TEST_TIME_UNIT", "1,2"},
                               {"TEST_TIME_INTEGRATION", "+3,+4"},
                               {"TEST_TIME_DOCTEST", "5,5"}});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, harness_run_test::limits_let_through_status) << run.err;
     EXPECT_EQ(run.err.find("panicked"), std::string::npos) << run.err;
 }
 
