@@ -312,11 +312,18 @@ Result<Child> Child::start(const Command& command) {
     // No application name: the system takes the program from the command
     // line's first word and looks it up (adding ".exe", searching PATH) as
     // the POSIX backend's posix_spawnp does.
+    // Wine, under heavy load, now and then refuses a start with
+    // ERROR_INTERNAL_ERROR that a second try a moment later does not meet:
+    // a few tries keep that from passing for a failure of the program.
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.value().data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.value().data(), nullptr,
-                        &startup.StartupInfo, &info)) {
-        return last_os_error();
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(nullptr, line.value().data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.value().data(),
+                           nullptr, &startup.StartupInfo, &info)) {
+            break;
+        }
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return last_os_error();
+        Sleep(50);
     }
     CloseHandle(info.hThread);
 
