@@ -12,14 +12,6 @@
 namespace nelk_test {
 namespace {
 
-std::string line_for(const std::string& body) { return "message from racesender: " + body + "\n"; }
-
-// Waits until the listener has recorded itself, which send requires.
-void wait_until_live(const NelkSandbox& sandbox, const std::string& name) {
-    ASSERT_TRUE(eventually([&] { return platform::path_exists(sandbox.record_path(name)); }))
-        << "listener " << name << " never recorded itself";
-}
-
 TEST(NelkListener, PublishesItsSessionBeforeAnythingElse) {
     NelkSandbox sandbox;
     RunningListener first = sandbox.listen("first", 10);

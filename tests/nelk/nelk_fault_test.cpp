@@ -15,13 +15,6 @@
 namespace nelk_test {
 namespace {
 
-std::string line_for(const std::string& body) { return "message from racesender: " + body + "\n"; }
-
-void wait_until_live(const NelkSandbox& sandbox, const std::string& name) {
-    ASSERT_TRUE(eventually([&] { return platform::path_exists(sandbox.record_path(name)); }))
-        << "listener " << name << " never recorded itself";
-}
-
 std::string read_bytes(const std::string& path) {
     auto bytes = platform::read_file(path);
     return bytes ? bytes.value() : std::string();

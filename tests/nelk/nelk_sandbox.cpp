@@ -140,4 +140,9 @@ std::string NelkSandbox::wait_for_session(std::string_view name) const {
     return session;
 }
 
+void wait_until_live(const NelkSandbox& sandbox, const std::string& name) {
+    ASSERT_TRUE(eventually([&] { return platform::path_exists(sandbox.record_path(name)); }))
+        << "listener " << name << " never recorded itself";
+}
+
 }  // namespace nelk_test

@@ -78,4 +78,11 @@ private:
     std::string state_home_;
 };
 
+// The line the listener or hook-check prints for a body from the check's
+// sender.
+inline std::string line_for(const std::string& body) { return "message from racesender: " + body + "\n"; }
+
+// Waits until the listener has recorded itself, which send requires.
+void wait_until_live(const NelkSandbox& sandbox, const std::string& name);
+
 }  // namespace nelk_test
