@@ -6,8 +6,8 @@ std::string describe(const JsonError& error) { return error.description; }
 
 platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
-        return JsonError{"parse error at line 1, column 1: syntax error while parsing value - "
-                         "a byte-order mark is not allowed before a JSON text"};
+        return platform::Unexpected{JsonError{"parse error at line 1, column 1: syntax error while parsing value - "
+                         "a byte-order mark is not allowed before a JSON text"}};
     }
     try {
         return nlohmann::json::parse(text);
@@ -18,7 +18,7 @@ platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view
         if (auto tag_end = what.find("] "); what.starts_with("[json.exception.") && tag_end != std::string_view::npos) {
             what.remove_prefix(tag_end + 2);
         }
-        return JsonError{std::string(what)};
+        return platform::Unexpected{JsonError{std::string(what)}};
     }
 }
 

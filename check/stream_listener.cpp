@@ -105,7 +105,7 @@ std::string discover_session(const std::string& home, const std::string& listene
     std::string text = harness::expect(platform::read_file(path), "info.json missing");
     if (!platform::is_valid_utf8(text)) {
         harness::fail("info.json missing: " +
-                      platform::describe(platform::make_error("InvalidData", "stream did not contain valid UTF-8")));
+                      platform::describe(platform::make_error(platform::ErrorKind::InvalidData, "stream did not contain valid UTF-8")));
     }
     nlohmann::json document = harness::expect(parse_json_document(text), "info.json parse");
     if (document.is_object()) {

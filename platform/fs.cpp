@@ -23,16 +23,16 @@ fs::path to_fs_path(std::string_view utf8) { return fs::path(std::u8string(utf8.
 Result<void> create_directories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(to_fs_path(path), ec);
-    if (ec) return os_error_from_error_code(ec);
+    if (ec) return Unexpected{os_error_from_error_code(ec)};
     return {};
 }
 
 Result<void> write_file(const std::string& path, std::string_view bytes) {
     std::ofstream out(to_fs_path(path), std::ios::binary | std::ios::trunc);
-    if (!out) return last_os_error();
+    if (!out) return Unexpected{last_os_error()};
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) return last_os_error();
+    if (!out) return Unexpected{last_os_error()};
     return {};
 }
 
@@ -40,11 +40,11 @@ Result<void> write_file_atomic(const std::string& path, std::string_view bytes) 
     std::string temporary = path + ".tmp-" + std::to_string(current_process_id()) + "-" + to_decimal(wall_clock_nanos());
     if (auto written = write_file(temporary, bytes); !written) {
         (void)remove_file(temporary);
-        return written.error();
+        return Unexpected{written.error()};
     }
     if (auto renamed = rename_path(temporary, path); !renamed) {
         (void)remove_file(temporary);
-        return renamed.error();
+        return Unexpected{renamed.error()};
     }
     return {};
 }
@@ -53,21 +53,21 @@ Result<std::string> read_file(const std::string& path) {
     std::error_code ec;
     fs::path native = to_fs_path(path);
     if (!fs::is_regular_file(native, ec)) {
-        if (ec) return os_error_from_error_code(ec);
-        return os_error_from_error_code(std::make_error_code(std::errc::no_such_file_or_directory));
+        if (ec) return Unexpected{os_error_from_error_code(ec)};
+        return Unexpected{os_error_from_error_code(std::make_error_code(std::errc::no_such_file_or_directory))};
     }
     std::ifstream in(native, std::ios::binary);
-    if (!in) return last_os_error();
+    if (!in) return Unexpected{last_os_error()};
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return last_os_error();
+    if (in.bad()) return Unexpected{last_os_error()};
     return bytes;
 }
 
 Result<void> remove_file(const std::string& path) {
     std::error_code ec;
     if (!fs::remove(to_fs_path(path), ec)) {
-        if (ec) return os_error_from_error_code(ec);
-        return os_error_from_error_code(std::make_error_code(std::errc::no_such_file_or_directory));
+        if (ec) return Unexpected{os_error_from_error_code(ec)};
+        return Unexpected{os_error_from_error_code(std::make_error_code(std::errc::no_such_file_or_directory))};
     }
     return {};
 }
@@ -79,7 +79,7 @@ Result<std::vector<std::string>> list_directory(const std::string& path) {
         std::u8string name = it->path().filename().u8string();
         names.emplace_back(name.begin(), name.end());
     }
-    if (ec) return os_error_from_error_code(ec);
+    if (ec) return Unexpected{os_error_from_error_code(ec)};
     std::sort(names.begin(), names.end());
     return names;
 }

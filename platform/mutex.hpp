@@ -51,7 +51,7 @@ public:
         mutex_.lock();
         if (poisoned_) {
             mutex_.unlock();
-            return LockPoisoned{};
+            return Unexpected{LockPoisoned{}};
         }
         return Guard(this);
     }

@@ -18,7 +18,7 @@ Result<std::string> PipeReader::read_to_end() {
     char buffer[64 * 1024];
     for (;;) {
         auto got = read(buffer, sizeof buffer);
-        if (!got) return got.error();
+        if (!got) return Unexpected{got.error()};
         if (got.value() == 0) return bytes;
         bytes.append(buffer, got.value());
     }
@@ -35,11 +35,11 @@ Result<CapturedOutput> read_both_to_end(std::optional<PipeReader> out, std::opti
     Result<std::string> out_result = out ? out->read_to_end() : Result<std::string>(std::string());
     if (err_reader.joinable()) err_reader.join();
 
-    if (!out_result) return out_result.error();
+    if (!out_result) return Unexpected{out_result.error()};
     CapturedOutput captured;
     captured.stdout_bytes = std::move(out_result).value();
     if (err_result) {
-        if (!*err_result) return err_result->error();
+        if (!*err_result) return Unexpected{err_result->error()};
         captured.stderr_bytes = std::move(*err_result).value();
     }
     return captured;

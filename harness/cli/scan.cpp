@@ -35,7 +35,7 @@ public:
         bool options_ended = false;
         for (next_ = 0; next_ < arguments_.size();) {
             const platform::Argument& argument = arguments_[next_++];
-            if (!argument.valid_unicode) return not_unicode(argument.text);
+            if (!argument.valid_unicode) return platform::Unexpected{not_unicode(argument.text)};
             const std::string& text = argument.text;
             if (options_ended) {
                 scanned_.free_arguments.push_back(text);
@@ -44,9 +44,9 @@ public:
             } else if (text.size() < 2 || text.front() != '-') {
                 scanned_.free_arguments.push_back(text);
             } else if (text.starts_with("--")) {
-                if (auto failure = long_option(std::string_view(text).substr(2))) return *failure;
+                if (auto failure = long_option(std::string_view(text).substr(2))) return platform::Unexpected{*failure};
             } else {
-                if (auto failure = short_group(std::string_view(text).substr(1))) return *failure;
+                if (auto failure = short_group(std::string_view(text).substr(1))) return platform::Unexpected{*failure};
             }
         }
         return std::move(scanned_);

@@ -25,9 +25,9 @@ platform::Result<bool, std::string> unlock(const ScannedArguments& scanned, cons
     std::optional<std::string_view> value = scanned.value(UnstableOptions);
     if (!value) return false;
     if (!env("ALLOW_UNSTABLE_OPTIONS").is_set()) {
-        return std::string("the option `Z` is only accepted on the nightly compiler");
+        return platform::Unexpected{std::string("the option `Z` is only accepted on the nightly compiler")};
     }
-    if (*value != "unstable-options") return std::string("Unrecognized option to `Z`");
+    if (*value != "unstable-options") return platform::Unexpected{std::string("Unrecognized option to `Z`")};
     return true;
 }
 
@@ -43,7 +43,7 @@ platform::Result<ColorChoice, std::string> color_choice(std::optional<std::strin
     if (!value || *value == "auto") return ColorChoice::Auto;
     if (*value == "always") return ColorChoice::Always;
     if (*value == "never") return ColorChoice::Never;
-    return "argument for --color must be auto, always, or never (was " + std::string(*value) + ")";
+    return platform::Unexpected{"argument for --color must be auto, always, or never (was " + std::string(*value) + ")"};
 }
 
 platform::Result<ReportFormat, std::string> report_format(std::optional<std::string_view> value, bool quiet,
@@ -53,25 +53,25 @@ platform::Result<ReportFormat, std::string> report_format(std::optional<std::str
     if (*value == "terse") return ReportFormat::Terse;
     if (*value == "json" || *value == "junit") {
         if (!unlocked) {
-            return "The \"" + std::string(*value) +
-                   "\" format is only accepted on the nightly compiler with -Z unstable-options";
+            return platform::Unexpected{"The \"" + std::string(*value) +
+                   "\" format is only accepted on the nightly compiler with -Z unstable-options"};
         }
         return *value == "json" ? ReportFormat::Json : ReportFormat::Junit;
     }
-    return "argument for --format must be pretty, terse, json or junit (was " + std::string(*value) + ")";
+    return platform::Unexpected{"argument for --format must be pretty, terse, json or junit (was " + std::string(*value) + ")"};
 }
 
 }  // namespace
 
 Outcome validate_options(const ScannedArguments& scanned, const EnvReader& env) {
     auto unlocked_or_error = unlock(scanned, env);
-    if (!unlocked_or_error) return unlocked_or_error.error();
+    if (!unlocked_or_error) return platform::Unexpected{unlocked_or_error.error()};
     const bool unlocked = unlocked_or_error.value();
 
     // The unstable entries stand in the table in the order of their checks.
     if (!unlocked) {
         for (const OptionDefinition& option : option_table()) {
-            if (option.unstable && scanned.given(option.id)) return gate_message(option);
+            if (option.unstable && scanned.given(option.id)) return platform::Unexpected{gate_message(option)};
         }
     }
 
@@ -89,8 +89,8 @@ Outcome validate_options(const ScannedArguments& scanned, const EnvReader& env) 
         if (std::optional<std::string_view> text = scanned.value(ShuffleSeed)) {
             auto seed = parse_decimal_u64(*text);
             if (!seed) {
-                return "argument for --shuffle-seed must be a number (error: " +
-                       std::string(number_error_text(seed.error())) + ")";
+                return platform::Unexpected{"argument for --shuffle-seed must be a number (error: " +
+                       std::string(number_error_text(seed.error())) + ")"};
             }
             options.shuffle_seed = seed.value();
         } else {
@@ -108,7 +108,7 @@ Outcome validate_options(const ScannedArguments& scanned, const EnvReader& env) 
     const bool include_ignored = scanned.given(IncludeIgnored);
     const bool only_ignored = scanned.given(Ignored);
     if (include_ignored && only_ignored) {
-        return std::string("the options --include-ignored and --ignored are mutually exclusive");
+        return platform::Unexpected{std::string("the options --include-ignored and --ignored are mutually exclusive")};
     }
     options.ignored_selection = include_ignored ? IgnoredSelection::Include
                                 : only_ignored  ? IgnoredSelection::Only
@@ -123,19 +123,19 @@ Outcome validate_options(const ScannedArguments& scanned, const EnvReader& env) 
     if (auto text = scanned.value(TestThreads)) {
         auto threads = parse_decimal_u64(*text);
         if (!threads) {
-            return "argument for --test-threads must be a number > 0 (error: " +
-                   std::string(number_error_text(threads.error())) + ")";
+            return platform::Unexpected{"argument for --test-threads must be a number > 0 (error: " +
+                   std::string(number_error_text(threads.error())) + ")"};
         }
-        if (threads.value() == 0) return std::string("argument for --test-threads must not be 0");
+        if (threads.value() == 0) return platform::Unexpected{std::string("argument for --test-threads must not be 0")};
         options.test_threads = threads.value();
     }
 
     auto color = color_choice(scanned.value(Color));
-    if (!color) return color.error();
+    if (!color) return platform::Unexpected{color.error()};
     options.color = color.value();
 
     auto format = report_format(scanned.value(Format), scanned.given(Quiet), unlocked);
-    if (!format) return format.error();
+    if (!format) return platform::Unexpected{format.error()};
     options.format = format.value();
 
     options.show_output = scanned.given(ShowOutput);

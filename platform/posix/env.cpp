@@ -16,7 +16,7 @@ bool valid_name(std::string_view name) {
     return !name.empty() && name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-OsError invalid(const char* what) { return make_error("InvalidInput", what); }
+OsError invalid(const char* what) { return make_error(ErrorKind::InvalidInput, what); }
 
 }  // namespace
 
@@ -36,15 +36,15 @@ EnvVar get_env(std::string_view name) {
 }
 
 Result<void> set_env(std::string_view name, std::string_view value) {
-    if (!valid_name(name)) return invalid("environment variable name is empty or holds '=' or NUL");
-    if (value.find('\0') != std::string_view::npos) return invalid("environment variable value holds NUL");
-    if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) return last_os_error();
+    if (!valid_name(name)) return Unexpected{invalid("environment variable name is empty or holds '=' or NUL")};
+    if (value.find('\0') != std::string_view::npos) return Unexpected{invalid("environment variable value holds NUL")};
+    if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) return Unexpected{last_os_error()};
     return {};
 }
 
 Result<void> unset_env(std::string_view name) {
-    if (!valid_name(name)) return invalid("environment variable name is empty or holds '=' or NUL");
-    if (::unsetenv(std::string(name).c_str()) != 0) return last_os_error();
+    if (!valid_name(name)) return Unexpected{invalid("environment variable name is empty or holds '=' or NUL")};
+    if (::unsetenv(std::string(name).c_str()) != 0) return Unexpected{last_os_error()};
     return {};
 }
 

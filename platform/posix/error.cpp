@@ -8,40 +8,40 @@ namespace platform {
 
 namespace {
 
-const char* kind_of(int code) {
+ErrorKind kind_of(int code) {
     switch (code) {
     case ENOENT:
-        return "NotFound";
+        return ErrorKind::NotFound;
     case EACCES:
     case EPERM:
-        return "PermissionDenied";
+        return ErrorKind::PermissionDenied;
     case EEXIST:
-        return "AlreadyExists";
+        return ErrorKind::AlreadyExists;
     case EPIPE:
-        return "BrokenPipe";
+        return ErrorKind::BrokenPipe;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-        return "WouldBlock";
+        return ErrorKind::WouldBlock;
     case EINVAL:
-        return "InvalidInput";
+        return ErrorKind::InvalidInput;
     case EILSEQ:
-        return "InvalidData";
+        return ErrorKind::InvalidData;
     case ETIMEDOUT:
-        return "TimedOut";
+        return ErrorKind::TimedOut;
     case EINTR:
-        return "Interrupted";
+        return ErrorKind::Interrupted;
     case ENOSYS:
     case EOPNOTSUPP:
 #if ENOTSUP != EOPNOTSUPP
     case ENOTSUP:
 #endif
-        return "Unsupported";
+        return ErrorKind::Unsupported;
     case ENOMEM:
-        return "OutOfMemory";
+        return ErrorKind::OutOfMemory;
     default:
-        return "Other";
+        return ErrorKind::Other;
     }
 }
 

@@ -70,11 +70,11 @@ void remove_entries(int dir_fd) {
 
 Result<std::string> create_private_temp_dir(std::string_view prefix) {
     if (prefix.find('/') != std::string_view::npos || prefix.find('\0') != std::string_view::npos) {
-        return make_error("InvalidInput", "temporary directory prefix holds '/' or NUL");
+        return Unexpected{make_error(ErrorKind::InvalidInput, "temporary directory prefix holds '/' or NUL")};
     }
     std::string path = temp_root() + "/" + std::string(prefix) + "XXXXXX";
     // mkdtemp creates the directory with mode 0700.
-    if (mkdtemp(path.data()) == nullptr) return last_os_error();
+    if (mkdtemp(path.data()) == nullptr) return Unexpected{last_os_error()};
     return path;
 }
 
@@ -92,7 +92,7 @@ void remove_tree(const std::string& path) noexcept {
 }
 
 Result<void> rename_path(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) return last_os_error();
+    if (std::rename(from.c_str(), to.c_str()) != 0) return Unexpected{last_os_error()};
     return {};
 }
 

@@ -44,7 +44,7 @@ void ignore_sigpipe() {
 
 int fd_of(const NativeHandle& handle) { return static_cast<int>(handle.raw()); }
 
-OsError invalid_input(const char* message) { return make_error("InvalidInput", message); }
+OsError invalid_input(const char* message) { return make_error(ErrorKind::InvalidInput, message); }
 
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -85,7 +85,7 @@ struct StreamSetup {
 Result<NativeHandle> above_standard_streams(NativeHandle handle) {
     if (handle.raw() > 2) return handle;
     int moved = fcntl(fd_of(handle), F_DUPFD_CLOEXEC, 3);
-    if (moved < 0) return last_os_error();
+    if (moved < 0) return Unexpected{last_os_error()};
     return NativeHandle(moved);
 }
 
@@ -94,14 +94,14 @@ Result<StreamSetup> prepare_stream(Stdio mode, int target) {
     if (mode == Stdio::Inherit) return setup;
     if (mode == Stdio::Null) {
         int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (fd < 0) return last_os_error();
+        if (fd < 0) return Unexpected{last_os_error()};
         setup.child_end = NativeHandle(fd);
     } else {
         // Both ends are close-on-exec from the start, so no child started
         // concurrently by another thread can inherit them; the dup2 below
         // gives the child an inheritable copy of its own end only.
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return last_os_error();
+        if (pipe2(fds, O_CLOEXEC) != 0) return Unexpected{last_os_error()};
         NativeHandle read_end(fds[0]);
         NativeHandle write_end(fds[1]);
         bool child_reads = target == STDIN_FILENO;
@@ -109,7 +109,7 @@ Result<StreamSetup> prepare_stream(Stdio mode, int target) {
         setup.parent_end = std::move(child_reads ? write_end : read_end);
     }
     auto lifted = above_standard_streams(std::move(setup.child_end));
-    if (!lifted) return lifted.error();
+    if (!lifted) return Unexpected{lifted.error()};
     setup.child_end = std::move(lifted).value();
     return setup;
 }
@@ -186,7 +186,7 @@ Result<bool> wait_for_pidfd(int pidfd, SteadyClock::time_point deadline) {
         pollfd entry{pidfd, POLLIN, 0};
         int ready = poll(&entry, 1, wait_ms);
         if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return last_os_error();
+        if (ready < 0 && errno != EINTR) return Unexpected{last_os_error()};
         if (ready == 0 && SteadyClock::now() >= deadline) return false;
     }
 }
@@ -208,7 +208,7 @@ Result<void> PipeWriter::write_all(std::string_view bytes) {
         ssize_t written = ::write(fd_of(handle_), bytes.data(), chunk);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return last_os_error();
+            return Unexpected{last_os_error()};
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -220,7 +220,7 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
     for (;;) {
         ssize_t got = ::read(fd_of(handle_), buffer, chunk);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) return last_os_error();
+        if (errno != EINTR) return Unexpected{last_os_error()};
     }
 }
 
@@ -234,7 +234,7 @@ struct Child::Impl {
 };
 
 Result<Child> Child::start(const Command& command) {
-    if (auto invalid = check_command(command)) return *invalid;
+    if (auto invalid = check_command(command)) return Unexpected{*invalid};
     ignore_sigpipe();
 
     const Stdio modes[3] = {command.stdin_mode, command.stdout_mode, command.stderr_mode};
@@ -242,11 +242,11 @@ Result<Child> Child::start(const Command& command) {
     SpawnFileActions actions;
     for (int target = 0; target < 3; ++target) {
         auto prepared = prepare_stream(modes[target], target);
-        if (!prepared) return prepared.error();
+        if (!prepared) return Unexpected{prepared.error()};
         streams[target] = std::move(prepared).value();
         if (streams[target].child_end.valid()) {
             int rc = posix_spawn_file_actions_adddup2(actions.get(), fd_of(streams[target].child_end), target);
-            if (rc != 0) return os_error_from_code(rc);
+            if (rc != 0) return Unexpected{os_error_from_code(rc)};
         }
     }
 
@@ -273,7 +273,7 @@ Result<Child> Child::start(const Command& command) {
     // program is taken as the path given, never looked up on PATH.
     pid_t pid = -1;
     int rc = posix_spawn(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
-    if (rc != 0) return os_error_from_code(rc);
+    if (rc != 0) return Unexpected{os_error_from_code(rc)};
 
     auto impl = std::make_unique<Impl>();
     impl->pid = pid;
@@ -308,23 +308,23 @@ std::optional<PipeReader> Child::take_stderr() {
 std::uint32_t Child::id() const { return impl_ ? static_cast<std::uint32_t>(impl_->pid) : 0; }
 
 Result<std::int32_t> Child::wait() {
-    if (!impl_) return invalid_input("child handle was moved from");
+    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
     if (impl_->exit_code) return *impl_->exit_code;
     int status = 0;
     while (waitpid(impl_->pid, &status, 0) < 0) {
-        if (errno != EINTR) return last_os_error();
+        if (errno != EINTR) return Unexpected{last_os_error()};
     }
     impl_->exit_code = exit_code_of(status);
     return *impl_->exit_code;
 }
 
 Result<std::optional<std::int32_t>> Child::try_wait() {
-    if (!impl_) return invalid_input("child handle was moved from");
+    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
     if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
     int status = 0;
     pid_t reaped;
     while ((reaped = waitpid(impl_->pid, &status, WNOHANG)) < 0) {
-        if (errno != EINTR) return last_os_error();
+        if (errno != EINTR) return Unexpected{last_os_error()};
     }
     if (reaped == 0) return std::optional<std::int32_t>();
     impl_->exit_code = exit_code_of(status);
@@ -332,12 +332,12 @@ Result<std::optional<std::int32_t>> Child::try_wait() {
 }
 
 Result<void> Child::kill() {
-    if (!impl_) return invalid_input("child handle was moved from");
+    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
     // Once reaped, the pid may already name another process.
     if (impl_->exit_code) return {};
     // A child that has ended but is not reaped yet is a zombie; kill
     // succeeds on it. ESRCH cannot normally happen, and means it is gone.
-    if (::kill(impl_->pid, SIGKILL) != 0 && errno != ESRCH) return last_os_error();
+    if (::kill(impl_->pid, SIGKILL) != 0 && errno != ESRCH) return Unexpected{last_os_error()};
     return {};
 }
 

@@ -90,7 +90,7 @@ Result<Thread> Thread::start(std::optional<std::string> name, std::size_t stack_
     state->body = std::move(body);
 
     pthread_attr_t attr;
-    if (int rc = pthread_attr_init(&attr); rc != 0) return os_error_from_code(rc);
+    if (int rc = pthread_attr_init(&attr); rc != 0) return Unexpected{os_error_from_code(rc)};
     int rc = pthread_attr_setstacksize(&attr, stack_size_for(stack_reservation));
     if (rc == 0) {
         auto* arg = new std::shared_ptr<State>(state);
@@ -99,7 +99,7 @@ Result<Thread> Thread::start(std::optional<std::string> name, std::size_t stack_
     }
     pthread_attr_destroy(&attr);
     // EAGAIN (the limit on threads or on memory for them) maps to WouldBlock.
-    if (rc != 0) return os_error_from_code(rc);
+    if (rc != 0) return Unexpected{os_error_from_code(rc)};
     return Thread(std::move(state));
 }
 
@@ -122,8 +122,8 @@ Thread::~Thread() {
 bool Thread::joinable() const { return state_ && !state_->joined; }
 
 Result<Thread::JoinOutcome> Thread::join() {
-    if (!joinable()) return make_error("InvalidInput", "thread is not joinable");
-    if (int rc = pthread_join(state_->handle, nullptr); rc != 0) return os_error_from_code(rc);
+    if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
+    if (int rc = pthread_join(state_->handle, nullptr); rc != 0) return Unexpected{os_error_from_code(rc)};
     state_->joined = true;
     return JoinOutcome{state_->escaped_failure};
 }

@@ -18,7 +18,7 @@ bool valid_name(std::string_view name) {
     return !name.empty() && name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-OsError invalid(const char* what) { return make_error("InvalidInput", what); }
+OsError invalid(const char* what) { return make_error(ErrorKind::InvalidInput, what); }
 
 }  // namespace
 
@@ -56,22 +56,22 @@ EnvVar get_env(std::string_view name) {
 }
 
 Result<void> set_env(std::string_view name, std::string_view value) {
-    if (!valid_name(name)) return invalid("environment variable name is empty or holds '=' or NUL");
-    if (value.find('\0') != std::string_view::npos) return invalid("environment variable value holds NUL");
+    if (!valid_name(name)) return Unexpected{invalid("environment variable name is empty or holds '=' or NUL")};
+    if (value.find('\0') != std::string_view::npos) return Unexpected{invalid("environment variable value holds NUL")};
     auto wide_name = win32::to_wide(name);
     auto wide_value = win32::to_wide(value);
-    if (!wide_name || !wide_value) return invalid("environment variable name or value is not UTF-8");
-    if (!SetEnvironmentVariableW(wide_name->c_str(), wide_value->c_str())) return last_os_error();
+    if (!wide_name || !wide_value) return Unexpected{invalid("environment variable name or value is not UTF-8")};
+    if (!SetEnvironmentVariableW(wide_name->c_str(), wide_value->c_str())) return Unexpected{last_os_error()};
     return {};
 }
 
 Result<void> unset_env(std::string_view name) {
-    if (!valid_name(name)) return invalid("environment variable name is empty or holds '=' or NUL");
+    if (!valid_name(name)) return Unexpected{invalid("environment variable name is empty or holds '=' or NUL")};
     auto wide_name = win32::to_wide(name);
-    if (!wide_name) return invalid("environment variable name is not UTF-8");
+    if (!wide_name) return Unexpected{invalid("environment variable name is not UTF-8")};
     // Removing a variable that is not there is not an error, as on POSIX.
     if (!SetEnvironmentVariableW(wide_name->c_str(), nullptr) && GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
-        return last_os_error();
+        return Unexpected{last_os_error()};
     }
     return {};
 }

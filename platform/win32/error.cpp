@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-const char* kind_of(DWORD code) {
+ErrorKind kind_of(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -20,48 +20,48 @@ const char* kind_of(DWORD code) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_ENVVAR_NOT_FOUND:
-        return "NotFound";
+        return ErrorKind::NotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_PRIVILEGE_NOT_HELD:
-        return "PermissionDenied";
+        return ErrorKind::PermissionDenied;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
-        return "AlreadyExists";
+        return ErrorKind::AlreadyExists;
     // ERROR_NO_DATA is what writing to a pipe whose reader has gone gives.
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
     case ERROR_PIPE_NOT_CONNECTED:
-        return "BrokenPipe";
+        return ErrorKind::BrokenPipe;
     case WSAEWOULDBLOCK:
     case ERROR_MAX_THRDS_REACHED:
-        return "WouldBlock";
+        return ErrorKind::WouldBlock;
     case ERROR_INVALID_PARAMETER:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
-        return "InvalidInput";
+        return ErrorKind::InvalidInput;
     case ERROR_INVALID_DATA:
     case ERROR_NO_UNICODE_TRANSLATION:
-        return "InvalidData";
+        return ErrorKind::InvalidData;
     case WAIT_TIMEOUT:
     case ERROR_TIMEOUT:
     case ERROR_SEM_TIMEOUT:
-        return "TimedOut";
+        return ErrorKind::TimedOut;
     case WSAEINTR:
-        return "Interrupted";
+        return ErrorKind::Interrupted;
     case ERROR_INVALID_FUNCTION:
     case ERROR_NOT_SUPPORTED:
     case ERROR_CALL_NOT_IMPLEMENTED:
-        return "Unsupported";
+        return ErrorKind::Unsupported;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-        return "OutOfMemory";
+        return ErrorKind::OutOfMemory;
     case ERROR_HANDLE_EOF:
-        return "UnexpectedEof";
+        return ErrorKind::UnexpectedEof;
     default:
-        return "Other";
+        return ErrorKind::Other;
     }
 }
 

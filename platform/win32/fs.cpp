@@ -21,7 +21,7 @@ namespace platform {
 
 namespace {
 
-OsError invalid(const char* what) { return make_error("InvalidInput", what); }
+OsError invalid(const char* what) { return make_error(ErrorKind::InvalidInput, what); }
 
 struct LocalFreeDeleter {
     void operator()(void* memory) const { LocalFree(memory); }
@@ -34,16 +34,16 @@ struct HandleCloser {
 // The SID string of the user this process runs as.
 Result<std::wstring> current_user_sid() {
     HANDLE raw_token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw_token)) return last_os_error();
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw_token)) return Unexpected{last_os_error()};
     std::unique_ptr<void, HandleCloser> token(raw_token);
     DWORD size = 0;
     GetTokenInformation(raw_token, TokenUser, nullptr, 0, &size);
-    if (size == 0) return last_os_error();
+    if (size == 0) return Unexpected{last_os_error()};
     std::vector<unsigned char> buffer(size);
-    if (!GetTokenInformation(raw_token, TokenUser, buffer.data(), size, &size)) return last_os_error();
+    if (!GetTokenInformation(raw_token, TokenUser, buffer.data(), size, &size)) return Unexpected{last_os_error()};
     auto* user = reinterpret_cast<TOKEN_USER*>(buffer.data());
     wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(user->User.Sid, &text)) return last_os_error();
+    if (!ConvertSidToStringSidW(user->User.Sid, &text)) return Unexpected{last_os_error()};
     std::unique_ptr<void, LocalFreeDeleter> owned(text);
     return std::wstring(text);
 }
@@ -53,11 +53,11 @@ Result<std::wstring> current_user_sid() {
 // directory, which other users may be able to read.
 Result<std::unique_ptr<void, LocalFreeDeleter>> owner_only_descriptor() {
     auto sid = current_user_sid();
-    if (!sid) return sid.error();
+    if (!sid) return Unexpected{sid.error()};
     std::wstring sddl = L"D:P(A;OICI;FA;;;" + sid.value() + L")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
-        return last_os_error();
+        return Unexpected{last_os_error()};
     }
     return std::unique_ptr<void, LocalFreeDeleter>(descriptor);
 }
@@ -65,15 +65,15 @@ Result<std::unique_ptr<void, LocalFreeDeleter>> owner_only_descriptor() {
 Result<std::wstring> temp_root() {
     wchar_t buffer[MAX_PATH + 1];
     DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-    if (length == 0) return last_os_error();
-    if (length > MAX_PATH) return make_error("InvalidInput", "temporary directory path is too long");
+    if (length == 0) return Unexpected{last_os_error()};
+    if (length > MAX_PATH) return Unexpected{make_error(ErrorKind::InvalidInput, "temporary directory path is too long")};
     return std::wstring(buffer, length);  // ends in a backslash
 }
 
 Result<std::wstring> random_name_part() {
     unsigned int words[2];
     for (unsigned int& word : words) {
-        if (errno_t rc = rand_s(&word); rc != 0) return make_error("Other", "no random numbers from the system");
+        if (errno_t rc = rand_s(&word); rc != 0) return Unexpected{make_error(ErrorKind::Other, "no random numbers from the system")};
     }
     wchar_t text[17];
     std::swprintf(text, 17, L"%08x%08x", words[0], words[1]);
@@ -135,26 +135,26 @@ void remove_entry(const std::wstring& path, DWORD attributes) {
 
 Result<std::string> create_private_temp_dir(std::string_view prefix) {
     if (prefix.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) {
-        return invalid("temporary directory prefix holds '/', '\\', ':' or NUL");
+        return Unexpected{invalid("temporary directory prefix holds '/', '\\', ':' or NUL")};
     }
     auto wide_prefix = win32::to_wide(prefix);
-    if (!wide_prefix) return invalid("temporary directory prefix is not UTF-8");
+    if (!wide_prefix) return Unexpected{invalid("temporary directory prefix is not UTF-8")};
     auto root = temp_root();
-    if (!root) return root.error();
+    if (!root) return Unexpected{root.error()};
     auto descriptor = owner_only_descriptor();
-    if (!descriptor) return descriptor.error();
+    if (!descriptor) return Unexpected{descriptor.error()};
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor.value().get(), FALSE};
 
     // A name that is taken (by chance, or planted by another user) is
     // never reused: only a directory this call created is returned.
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto random = random_name_part();
-        if (!random) return random.error();
+        if (!random) return Unexpected{random.error()};
         std::wstring path = root.value() + *wide_prefix + random.value();
         if (CreateDirectoryW(path.c_str(), &security)) return win32::to_utf8_lossy(path);
-        if (GetLastError() != ERROR_ALREADY_EXISTS) return last_os_error();
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return Unexpected{last_os_error()};
     }
-    return os_error_from_code(ERROR_ALREADY_EXISTS);
+    return Unexpected{os_error_from_code(ERROR_ALREADY_EXISTS)};
 }
 
 void remove_tree(const std::string& path) noexcept {
@@ -174,10 +174,10 @@ void remove_tree(const std::string& path) noexcept {
 Result<void> rename_path(const std::string& from, const std::string& to) {
     auto wide_from = win32::to_wide(from);
     auto wide_to = win32::to_wide(to);
-    if (!wide_from || !wide_to) return invalid("path is not UTF-8");
+    if (!wide_from || !wide_to) return Unexpected{invalid("path is not UTF-8")};
     // Without MOVEFILE_COPY_ALLOWED the move stays a rename on one volume,
     // so a reader never sees a half-copied file.
-    if (!MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING)) return last_os_error();
+    if (!MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING)) return Unexpected{last_os_error()};
     return {};
 }
 

@@ -21,7 +21,7 @@ HANDLE handle_of(const NativeHandle& handle) { return reinterpret_cast<HANDLE>(h
 
 NativeHandle own(HANDLE handle) { return NativeHandle(reinterpret_cast<NativeHandle::Raw>(handle)); }
 
-OsError invalid_input(const char* message) { return make_error("InvalidInput", message); }
+OsError invalid_input(const char* message) { return make_error(ErrorKind::InvalidInput, message); }
 
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -37,7 +37,7 @@ Result<NativeHandle> open_null_device() {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE handle = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 &inheritable, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return last_os_error();
+    if (handle == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
     return own(handle);
 }
 
@@ -60,11 +60,11 @@ Result<StreamSetup> prepare_stream(Stdio mode, DWORD which) {
     StreamSetup setup;
     if (mode == Stdio::Inherit) {
         auto handle = inherited_std_handle(which);
-        if (!handle) return handle.error();
+        if (!handle) return Unexpected{handle.error()};
         setup.child_end = std::move(handle).value();
     } else if (mode == Stdio::Null) {
         auto handle = open_null_device();
-        if (!handle) return handle.error();
+        if (!handle) return Unexpected{handle.error()};
         setup.child_end = std::move(handle).value();
     } else {
         // Both ends start non-inheritable, so a child that another thread
@@ -72,14 +72,14 @@ Result<StreamSetup> prepare_stream(Stdio mode, DWORD which) {
         // inheritable here, and only the handle list below passes it on.
         HANDLE read_end = nullptr;
         HANDLE write_end = nullptr;
-        if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return last_os_error();
+        if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return Unexpected{last_os_error()};
         NativeHandle reader = own(read_end);
         NativeHandle writer = own(write_end);
         bool child_reads = which == STD_INPUT_HANDLE;
         setup.child_end = std::move(child_reads ? reader : writer);
         setup.parent_end = std::move(child_reads ? writer : reader);
         if (!SetHandleInformation(handle_of(setup.child_end), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
-            return last_os_error();
+            return Unexpected{last_os_error()};
         }
     }
     return setup;
@@ -117,11 +117,11 @@ void append_argument(std::wstring& line, const std::wstring& arg) {
 // read up to the closing quote with no escapes; a path holds no quotes.
 Result<std::wstring> command_line(const Command& command) {
     auto program = win32::to_wide(command.program);
-    if (!program) return invalid_input("program path is not UTF-8");
+    if (!program) return Unexpected{invalid_input("program path is not UTF-8")};
     std::wstring line = L"\"" + *program + L"\"";
     for (const std::string& arg : command.args) {
         auto wide = win32::to_wide(arg);
-        if (!wide) return invalid_input("argument is not UTF-8");
+        if (!wide) return Unexpected{invalid_input("argument is not UTF-8")};
         line += L' ';
         append_argument(line, *wide);
     }
@@ -147,14 +147,14 @@ int compare_names(std::wstring_view a, std::wstring_view b) {
 Result<std::wstring> environment_block(const Command& command) {
     std::vector<std::wstring> entries;
     wchar_t* strings = GetEnvironmentStringsW();
-    if (strings == nullptr) return last_os_error();
+    if (strings == nullptr) return Unexpected{last_os_error()};
     for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) entries.emplace_back(entry);
     FreeEnvironmentStringsW(strings);
 
     for (const auto& [name, value] : command.env) {
         auto wide_name = win32::to_wide(name);
         auto wide_value = win32::to_wide(value);
-        if (!wide_name || !wide_value) return invalid_input("environment pair is not UTF-8");
+        if (!wide_name || !wide_value) return Unexpected{invalid_input("environment pair is not UTF-8")};
         std::erase_if(entries, [&](const std::wstring& entry) {
             return compare_names(name_of(entry), *wide_name) == CSTR_EQUAL;
         });
@@ -204,13 +204,13 @@ public:
     Result<void> init(HANDLE* handles, std::size_t count) {
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-        if (size == 0) return last_os_error();
+        if (size == 0) return Unexpected{last_os_error()};
         storage_.resize(size);
-        if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return last_os_error();
+        if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return Unexpected{last_os_error()};
         initialised_ = true;
         if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, count * sizeof(HANDLE),
                                        nullptr, nullptr)) {
-            return last_os_error();
+            return Unexpected{last_os_error()};
         }
         return {};
     }
@@ -224,7 +224,7 @@ private:
 
 Result<std::int32_t> exit_code_of(HANDLE process) {
     DWORD code = 0;
-    if (!GetExitCodeProcess(process, &code)) return last_os_error();
+    if (!GetExitCodeProcess(process, &code)) return Unexpected{last_os_error()};
     // NTSTATUS codes such as 0xC0000409 come out negative, as the signed
     // 32-bit value the contract gives.
     return static_cast<std::int32_t>(code);
@@ -244,7 +244,7 @@ Result<void> PipeWriter::write_all(std::string_view bytes) {
         DWORD written = 0;
         // A reader that has gone gives ERROR_NO_DATA (or ERROR_BROKEN_PIPE),
         // both of kind BrokenPipe.
-        if (!WriteFile(handle_of(handle_), bytes.data(), chunk, &written, nullptr)) return last_os_error();
+        if (!WriteFile(handle_of(handle_), bytes.data(), chunk, &written, nullptr)) return Unexpected{last_os_error()};
         bytes.remove_prefix(written);
     }
     return {};
@@ -258,7 +258,7 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
         if (!ReadFile(handle_of(handle_), buffer, chunk, &got, nullptr)) {
             // The writer's end is closed: the end of the stream.
             if (GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
-            return last_os_error();
+            return Unexpected{last_os_error()};
         }
         // A writer's zero-byte write reads as zero bytes, but the stream goes
         // on; only ERROR_BROKEN_PIPE ends it.
@@ -276,11 +276,11 @@ struct Child::Impl {
 };
 
 Result<Child> Child::start(const Command& command) {
-    if (auto invalid = check_command(command)) return *invalid;
+    if (auto invalid = check_command(command)) return Unexpected{*invalid};
     auto line = command_line(command);
-    if (!line) return line.error();
+    if (!line) return Unexpected{line.error()};
     auto environment = environment_block(command);
-    if (!environment) return environment.error();
+    if (!environment) return Unexpected{environment.error()};
 
     const Stdio modes[3] = {command.stdin_mode, command.stdout_mode, command.stderr_mode};
     const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
@@ -288,7 +288,7 @@ Result<Child> Child::start(const Command& command) {
     HANDLE child_handles[3];
     for (int i = 0; i < 3; ++i) {
         auto prepared = prepare_stream(modes[i], which[i]);
-        if (!prepared) return prepared.error();
+        if (!prepared) return Unexpected{prepared.error()};
         streams[i] = std::move(prepared).value();
         child_handles[i] = handle_of(streams[i].child_end);
     }
@@ -299,7 +299,7 @@ Result<Child> Child::start(const Command& command) {
     // see the end of a stream only when that other child exits. The list
     // narrows inheritance to the three handles of this child.
     HandleListAttribute attribute;
-    if (auto ready = attribute.init(child_handles, 3); !ready) return ready.error();
+    if (auto ready = attribute.init(child_handles, 3); !ready) return Unexpected{ready.error()};
 
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
@@ -322,7 +322,7 @@ Result<Child> Child::start(const Command& command) {
                            nullptr, &startup.StartupInfo, &info)) {
             break;
         }
-        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return last_os_error();
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return Unexpected{last_os_error()};
         Sleep(50);
     }
     CloseHandle(info.hThread);
@@ -362,38 +362,38 @@ std::optional<PipeReader> Child::take_stderr() {
 std::uint32_t Child::id() const { return impl_ ? impl_->pid : 0; }
 
 Result<std::int32_t> Child::wait() {
-    if (!impl_) return invalid_input("child handle was moved from");
+    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
     if (impl_->exit_code) return *impl_->exit_code;
     // The wait decides whether the child has ended: a child may exit with
     // 259, which GetExitCodeProcess also reports for a running process.
-    if (WaitForSingleObject(handle_of(impl_->process), INFINITE) != WAIT_OBJECT_0) return last_os_error();
+    if (WaitForSingleObject(handle_of(impl_->process), INFINITE) != WAIT_OBJECT_0) return Unexpected{last_os_error()};
     auto code = exit_code_of(handle_of(impl_->process));
-    if (!code) return code.error();
+    if (!code) return Unexpected{code.error()};
     impl_->exit_code = code.value();
     return code.value();
 }
 
 Result<std::optional<std::int32_t>> Child::try_wait() {
-    if (!impl_) return invalid_input("child handle was moved from");
+    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
     if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
     DWORD state = WaitForSingleObject(handle_of(impl_->process), 0);
     if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>();
-    if (state != WAIT_OBJECT_0) return last_os_error();
+    if (state != WAIT_OBJECT_0) return Unexpected{last_os_error()};
     auto code = exit_code_of(handle_of(impl_->process));
-    if (!code) return code.error();
+    if (!code) return Unexpected{code.error()};
     impl_->exit_code = code.value();
     return std::optional<std::int32_t>(code.value());
 }
 
 Result<void> Child::kill() {
-    if (!impl_) return invalid_input("child handle was moved from");
+    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
     if (impl_->exit_code) return {};
     if (TerminateProcess(handle_of(impl_->process), 1)) return {};
     // A process that has already exited refuses with access denied; the
     // handle keeps it from being reused, so the wait tells which it is.
     OsError error = last_os_error();
     if (WaitForSingleObject(handle_of(impl_->process), 0) == WAIT_OBJECT_0) return {};
-    return error;
+    return Unexpected{error};
 }
 
 std::uint32_t current_process_id() { return GetCurrentProcessId(); }
@@ -403,7 +403,7 @@ Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds 
     if (process == nullptr) {
         // No process has this id (any more).
         if (GetLastError() == ERROR_INVALID_PARAMETER) return true;
-        return last_os_error();
+        return Unexpected{last_os_error()};
     }
     NativeHandle owned = own(process);
     // INFINITE itself is one more than the longest finite wait.
@@ -414,7 +414,7 @@ Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds 
     case WAIT_TIMEOUT:
         return false;
     default:
-        return last_os_error();
+        return Unexpected{last_os_error()};
     }
 }
 

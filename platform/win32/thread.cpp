@@ -86,10 +86,10 @@ OsError start_error(int errno_value, unsigned long win32_code) {
     case ERROR_COMMITMENT_LIMIT:
     case ERROR_MAX_THRDS_REACHED:
     case ERROR_NO_PROC_SLOTS:
-        error.kind = "WouldBlock";
+        error.kind = ErrorKind::WouldBlock;
         break;
     default:
-        if (errno_value == EAGAIN) error.kind = "WouldBlock";
+        if (errno_value == EAGAIN) error.kind = ErrorKind::WouldBlock;
         break;
     }
     return error;
@@ -115,7 +115,7 @@ Result<Thread> Thread::start(std::optional<std::string> name, std::size_t stack_
         int errno_value = errno;
         unsigned long win32_code = _doserrno != 0 ? _doserrno : GetLastError();
         delete arg;
-        return start_error(errno_value, win32_code);
+        return Unexpected{start_error(errno_value, win32_code)};
     }
     state->handle = reinterpret_cast<HANDLE>(handle);
     return Thread(std::move(state));
@@ -141,11 +141,11 @@ Thread::~Thread() {
 bool Thread::joinable() const { return state_ && !state_->joined; }
 
 Result<Thread::JoinOutcome> Thread::join() {
-    if (!joinable()) return make_error("InvalidInput", "thread is not joinable");
+    if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
     if (GetCurrentThreadId() == GetThreadId(state_->handle)) {
-        return make_error("InvalidInput", "a thread cannot join itself");
+        return Unexpected{make_error(ErrorKind::InvalidInput, "a thread cannot join itself")};
     }
-    if (WaitForSingleObject(state_->handle, INFINITE) == WAIT_FAILED) return last_os_error();
+    if (WaitForSingleObject(state_->handle, INFINITE) == WAIT_FAILED) return Unexpected{last_os_error()};
     CloseHandle(state_->handle);
     state_->handle = nullptr;
     state_->joined = true;

@@ -74,7 +74,7 @@ TEST_F(PlatformTempDirTest, RenameReplacesTheTargetAndFailsWithNotFoundOnceTheSo
     // A second, racing rename of the same file must not succeed too.
     auto again = platform::rename_path(from, to);
     ASSERT_FALSE(again.ok());
-    EXPECT_EQ(again.error().kind, "NotFound") << platform::describe(again.error());
+    EXPECT_EQ(again.error().kind, platform::ErrorKind::NotFound) << platform::describe(again.error());
     EXPECT_EQ(require(platform::read_file(to), "read target again"), "new");
 }
 

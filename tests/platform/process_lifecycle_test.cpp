@@ -102,7 +102,7 @@ TEST(PlatformProcessStart, MissingExecutableIsAnErrorOfTheStart) {
         auto started = platform::Child::start(command);
         ASSERT_FALSE(started.ok()) << "started a child with id " << started.value().id();
         if (row.not_found) {
-            EXPECT_EQ(started.error().kind, "NotFound") << platform::describe(started.error());
+            EXPECT_EQ(started.error().kind, platform::ErrorKind::NotFound) << platform::describe(started.error());
         }
     }
     platform::remove_tree(dir);
@@ -122,7 +122,7 @@ TEST(PlatformProcessStreams, WritingToAChildThatExitedWithoutReadingIsBrokenPipe
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto written = input->write_all(bytes);
         ASSERT_FALSE(written.ok());
-        EXPECT_EQ(written.error().kind, "BrokenPipe") << platform::describe(written.error());
+        EXPECT_EQ(written.error().kind, platform::ErrorKind::BrokenPipe) << platform::describe(written.error());
     }
 }
 

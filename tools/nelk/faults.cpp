@@ -50,7 +50,7 @@ Outcome<Faults> parse_faults(std::string_view list) {
                     known = true;
                 }
             }
-            if (!known) return Problem{std::string("unknown fault \"") + std::string(entry) + "\" in " + std::string(fault_variable)};
+            if (!known) return platform::Unexpected{Problem{std::string("unknown fault \"") + std::string(entry) + "\" in " + std::string(fault_variable)}};
         }
         if (comma == std::string_view::npos) return faults;
         list.remove_prefix(comma + 1);
@@ -60,7 +60,7 @@ Outcome<Faults> parse_faults(std::string_view list) {
 Outcome<Faults> faults_from_environment() {
     platform::EnvVar value = platform::get_env(fault_variable);
     if (value.state == platform::EnvVar::State::NotUnicode) {
-        return Problem{std::string(fault_variable) + " is not valid Unicode"};
+        return platform::Unexpected{Problem{std::string(fault_variable) + " is not valid Unicode"}};
     }
     if (!value.is_set()) return Faults{};
     return parse_faults(value.value);

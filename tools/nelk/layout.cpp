@@ -19,7 +19,7 @@ bool is_valid_listener_name(std::string_view name) {
 Outcome<std::string> state_home() {
     platform::EnvVar home = platform::get_env(state_home_variable);
     if (!home.is_set() || home.value.empty()) {
-        return Problem{std::string(state_home_variable) + " is not set"};
+        return platform::Unexpected{Problem{std::string(state_home_variable) + " is not set"}};
     }
     return home.value;
 }
@@ -42,11 +42,11 @@ Outcome<void> create_listener_dir(const std::string& home, const std::string& li
     if (!platform::is_directory(home)) {
         std::string parent = parent_path(home);
         if (!parent.empty() && !platform::is_directory(parent)) {
-            return Problem{"the parent of " + std::string(state_home_variable) + " (" + parent + ") does not exist"};
+            return platform::Unexpected{Problem{"the parent of " + std::string(state_home_variable) + " (" + parent + ") does not exist"}};
         }
     }
     if (auto made = platform::create_directories(listener_dir); !made) {
-        return problem("cannot create " + listener_dir, made.error());
+        return platform::Unexpected{problem("cannot create " + listener_dir, made.error())};
     }
     return {};
 }

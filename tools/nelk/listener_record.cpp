@@ -12,7 +12,7 @@ namespace nelk {
 Outcome<void> write_listener_record(const ListenerPaths& paths, std::uint32_t pid) {
     nlohmann::json record = {{"pid", pid}};
     if (auto written = platform::write_file_atomic(paths.record, record.dump()); !written) {
-        return problem("cannot write " + paths.record, written.error());
+        return platform::Unexpected{problem("cannot write " + paths.record, written.error())};
     }
     return {};
 }
@@ -31,7 +31,7 @@ std::optional<std::uint32_t> read_listener_pid(const ListenerPaths& paths) {
 
 Outcome<void> request_stop(const ListenerPaths& paths) {
     if (auto written = platform::write_file_atomic(paths.stop_marker, ""); !written) {
-        return problem("cannot write " + paths.stop_marker, written.error());
+        return platform::Unexpected{problem("cannot write " + paths.stop_marker, written.error())};
     }
     return {};
 }

@@ -66,7 +66,7 @@ std::vector<std::string> ids_with_suffix(const std::string& dir, std::string_vie
 
 Outcome<void> create_mailbox(const ListenerPaths& paths) {
     for (const std::string* dir : {&paths.staging, &paths.inbox, &paths.claimed}) {
-        if (auto made = platform::create_directories(*dir); !made) return problem("cannot create " + *dir, made.error());
+        if (auto made = platform::create_directories(*dir); !made) return platform::Unexpected{problem("cannot create " + *dir, made.error())};
     }
     return {};
 }
@@ -76,13 +76,13 @@ Outcome<void> queue_message(const ListenerPaths& paths, const Message& message) 
     std::string staged = platform::join_path(paths.staging, name);
     if (auto written = platform::write_file(staged, encode_message(message)); !written) {
         (void)platform::remove_file(staged);
-        return problem("cannot write message", written.error());
+        return platform::Unexpected{problem("cannot write message", written.error())};
     }
     // The rename makes the message appear in the inbox whole, never half
     // written.
     if (auto moved = platform::rename_path(staged, platform::join_path(paths.inbox, name)); !moved) {
         (void)platform::remove_file(staged);
-        return problem("cannot queue message", moved.error());
+        return platform::Unexpected{problem("cannot queue message", moved.error())};
     }
     // The listener may be silencing the bell this very moment, which on
     // Windows makes writing it fail for a while.
@@ -91,7 +91,7 @@ Outcome<void> queue_message(const ListenerPaths& paths, const Message& message) 
         auto rung = platform::write_file(paths.doorbell, "");
         if (rung) return {};
         if (platform::monotonic_now() >= deadline) {
-            return problem("message queued, but the listener's doorbell cannot be rung", rung.error());
+            return platform::Unexpected{problem("message queued, but the listener's doorbell cannot be rung", rung.error())};
         }
         platform::sleep_for(retry_pause);
     }
@@ -115,7 +115,7 @@ Claim claim_message(const ListenerPaths& paths, const std::string& id, DeliveryP
         auto moved = platform::rename_path(pending, target);
         if (moved) break;
         // Only a rename whose source is gone means the other path won.
-        if (moved.error().kind == "NotFound") return Claim{ClaimResult::Taken, std::nullopt};
+        if (moved.error().kind == platform::ErrorKind::NotFound) return Claim{ClaimResult::Taken, std::nullopt};
         if (platform::monotonic_now() >= deadline) return Claim{ClaimResult::Retry, std::nullopt};
         platform::sleep_for(retry_pause);
     }

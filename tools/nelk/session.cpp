@@ -41,7 +41,7 @@ std::string session_file_text(const SessionInfo& session, std::uint64_t publishe
 
 Outcome<void> write_session_file(const ListenerPaths& paths, std::string_view text) {
     if (auto written = platform::write_file_atomic(paths.info, text); !written) {
-        return problem("cannot write " + paths.info, written.error());
+        return platform::Unexpected{problem("cannot write " + paths.info, written.error())};
     }
     return {};
 }
