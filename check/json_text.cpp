@@ -22,9 +22,4 @@ platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view
     }
 }
 
-std::string json_string_content(std::string_view text) {
-    std::string encoded = nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return encoded.substr(1, encoded.size() - 2);
-}
-
 }  // namespace check

@@ -1,5 +1,5 @@
 #pragma once
-// The little JSON the check reads and writes.
+// The little JSON the check reads.
 
 #include <string>
 #include <string_view>
@@ -22,9 +22,5 @@ std::string describe(const JsonError& error);
 // else after the value is an error, and so is a leading byte-order mark
 // (which the parser on its own would skip).
 platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view text);
-
-// The text as it stands between the quotes of a JSON string: ordinary
-// texts come out unchanged, quotes, backslashes and controls escaped.
-std::string json_string_content(std::string_view text);
 
 }  // namespace check

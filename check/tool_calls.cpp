@@ -1,8 +1,9 @@
 #include "check/tool_calls.hpp"
 
-#include "check/json_text.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/run/assertions.hpp"
+#include "harness/text/json_string.hpp"
+#include "harness/text/utf8_repair.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
@@ -52,7 +53,7 @@ platform::Child spawn_tool(const std::string& home, const std::vector<std::strin
 }
 
 std::string hook_payload(std::string_view session_id) {
-    return R"({"session_id":")" + json_string_content(session_id) + R"("})";
+    return R"({"session_id":")" + harness::json_escaped(harness::repair_utf8(session_id)) + R"("})";
 }
 
 HookCheckResult run_hook_check(const std::string& home, const std::string& session_id) {

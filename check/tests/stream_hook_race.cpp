@@ -8,7 +8,7 @@
 #include "check/stream_listener.hpp"
 #include "check/tool_calls.hpp"
 #include "harness/run/assertions.hpp"
-#include "harness/run/quoted.hpp"
+#include "harness/text/quoted.hpp"
 #include "platform/clock.hpp"
 
 namespace check {

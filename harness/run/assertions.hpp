@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "harness/run/failure.hpp"
-#include "harness/run/quoted.hpp"
+#include "harness/text/quoted.hpp"
 #include "platform/error.hpp"
 
 namespace harness {

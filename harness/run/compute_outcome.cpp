@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "harness/run/quoted.hpp"
+#include "harness/text/quoted.hpp"
 
 namespace harness {
 namespace {

@@ -1,6 +1,5 @@
 target_sources(harness PRIVATE
   run/failure.cpp
-  run/quoted.cpp
   run/assertions.cpp
   run/threads.cpp
   run/fatal.cpp

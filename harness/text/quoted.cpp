@@ -1,6 +1,6 @@
-#include "harness/run/quoted.hpp"
+#include "harness/text/quoted.hpp"
 
-#include "platform/utf8.hpp"
+#include "harness/text/utf8_repair.hpp"
 
 namespace harness {
 
@@ -38,7 +38,7 @@ void append_hex(std::string& out, char32_t c) {
 
 std::string quoted(std::string_view raw) {
     // Invalid bytes are shown as U+FFFD, like everywhere else a text is shown.
-    std::string text = platform::is_valid_utf8(raw) ? std::string(raw) : platform::decode_utf8_lossy(raw);
+    std::string text = repair_utf8(raw);
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';

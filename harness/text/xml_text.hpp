@@ -1,0 +1,23 @@
+#pragma once
+// Text placed into an XML document that must stay well-formed and on one
+// line whatever the text holds. Both functions repair UTF-8 first and
+// replace the characters XML 1.0 forbids outright (controls other than
+// tab, line feed and carriage return; U+FFFE, U+FFFF) with U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// An attribute value between double quotes: & < > " as entities, line
+// feed, tab and carriage return as character references (a parser would
+// otherwise fold them into spaces).
+std::string xml_attribute_escaped(std::string_view bytes);
+
+// Captured output as one line of CDATA sections: "]]>" and "<?" split
+// across sections, every line feed written as &#xA; between sections,
+// empty sections dropped, the whole wrapped in one more section. A
+// carriage return stays inside its section.
+std::string xml_cdata(std::string_view bytes);
+
+}  // namespace harness

@@ -1,0 +1,34 @@
+// The quoted diagnostic form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/text/quoted.hpp"
+
+namespace {
+
+TEST(Quoted, EscapesWhatWouldHideOrBreakTheText) {
+    struct Row {
+        const char* what;
+        std::string input;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"empty", "", R"("")"},
+        {"plain and non-ASCII letters", "gr\xC3\xBC\xC3\x9F", "\"gr\xC3\xBC\xC3\x9F\""},
+        {"quote and backslash", R"(a"b\c)", R"("a\"b\\c")"},
+        {"line feed, carriage return, tab", "1\n2\r3\t", R"("1\n2\r3\t")"},
+        {"NUL", std::string("a\0b", 3), R"("a\0b")"},
+        {"other controls in braces", "\x1b[0m\x7f", R"("\u{1b}[0m\u{7f}")"},
+        {"C1 control", "\xC2\x85", R"("\u{85}")"},
+        {"invisible format characters", "a\xE2\x80\x8B" "b\xE2\x80\xAE\xEF\xBB\xBF", R"("a\u{200b}b\u{202e}\u{feff}")"},
+        {"invalid UTF-8 shown as U+FFFD", "x\xFF", "\"x\xEF\xBF\xBD\""},
+        {"slash unchanged", "a/b", R"("a/b")"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(harness::quoted(row.input), row.shown);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// UTF-8 repair before bytes are shown as text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/text/utf8_repair.hpp"
+
+namespace {
+
+TEST(Utf8Repair, ReplacesEachInvalidSequenceAndKeepsValidText) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Row {
+        const char* what;
+        std::string input;
+        std::string repaired;
+    };
+    const Row rows[] = {
+        {"empty", "", ""},
+        {"valid text with every sequence length", "a\xC3\xA9\xE2\x98\x83\xF0\x9F\x98\x80", "a\xC3\xA9\xE2\x98\x83\xF0\x9F\x98\x80"},
+        {"NUL and controls are valid", std::string("\0\x1b", 2), std::string("\0\x1b", 2)},
+        {"stray byte", "a\xFF" "b", "a" + r + "b"},
+        {"truncated sequence at the end", "ok\xE2\x98", "ok" + r},
+        {"surrogate, one per byte", "\xED\xA0\x80", r + r + r},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(harness::repair_utf8(row.input), row.repaired);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Text placed into XML: attribute values and captured output as CDATA.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/text/xml_text.hpp"
+
+namespace {
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+TEST(XmlText, AttributeValueStaysOneWellFormedLine) {
+    struct Row {
+        const char* what;
+        std::string input;
+        std::string escaped;
+    };
+    const Row rows[] = {
+        {"plain text unchanged", "integration", "integration"},
+        {"unit path and non-ASCII unchanged", "mod::gr\xC3\xBC\xC3\x9F'e", "mod::gr\xC3\xBC\xC3\x9F'e"},
+        {"markup characters", R"(a<b & "c">)", "a&lt;b &amp; &quot;c&quot;&gt;"},
+        {"line feed, tab, carriage return", "1\n2\t3\r", "1&#xA;2&#x9;3&#xD;"},
+        {"controls XML forbids", std::string("\x1b[31m\0", 6), fffd + "[31m" + fffd},
+        {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
+        {"invalid UTF-8", "x\xC3", "x" + fffd},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(harness::xml_attribute_escaped(row.input), row.escaped);
+    }
+}
+
+TEST(XmlText, CdataSplitsWhatCannotStandInsideASection) {
+    struct Row {
+        const char* what;
+        std::string input;
+        std::string cdata;
+    };
+    const Row rows[] = {
+        {"empty", "", "<![CDATA[]]>"},
+        {"trailing line break keeps the last empty section", "boom\n", "<![CDATA[boom]]>&#xA;<![CDATA[]]>"},
+        {"only a line break", "\n", "<![CDATA[]]>&#xA;<![CDATA[]]>"},
+        {"two line breaks in a row", "a\n\nb", "<![CDATA[a]]>&#xA;&#xA;<![CDATA[b]]>"},
+        {"section end", "a]]>b", "<![CDATA[a]]]]><![CDATA[>b]]>"},
+        {"processing instruction start", "<?xml", "<![CDATA[<]]><![CDATA[?xml]]>"},
+        {"carriage return stays inside", "a\r\nb", "<![CDATA[a\r]]>&#xA;<![CDATA[b]]>"},
+        {"markup characters need nothing", "<a & b>", "<![CDATA[<a & b>]]>"},
+        {"ESC of a colour code", "\x1b[1mok", "<![CDATA[" + fffd + "[1mok]]>"},
+        {"invalid UTF-8", "\xFF", "<![CDATA[" + fffd + "]]>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(harness::xml_cdata(row.input), row.cdata);
+    }
+}
+
+}  // namespace
