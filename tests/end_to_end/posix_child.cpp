@@ -1,0 +1,118 @@
+#include "posix_child.hpp"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/env.hpp"
+
+extern char** environ;
+
+namespace e2e::posix {
+
+namespace {
+
+// argv and envp are built before fork: the child of a threaded process may
+// only make async-signal-safe calls before exec.
+struct ExecImage {
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+ExecImage image_of(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
+    clear_inherited_settings();
+    for (const auto& [name, value] : env) (void)platform::set_env(name, value);
+    ExecImage image;
+    image.strings.push_back(program);
+    image.strings.insert(image.strings.end(), args.begin(), args.end());
+    for (std::string& text : image.strings) image.argv.push_back(text.data());
+    image.argv.push_back(nullptr);
+    for (char** at = environ; *at != nullptr; ++at) image.envp.push_back(*at);
+    image.envp.push_back(nullptr);
+    return image;
+}
+
+std::string read_to_end(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return bytes;  // end of stream; EIO once a terminal's last writer has gone
+        }
+    }
+}
+
+Ending wait_for(pid_t pid, Ending ending) {
+    int raw = 0;
+    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(raw)) ending.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) ending.signal = WTERMSIG(raw);
+    return ending;
+}
+
+}  // namespace
+
+Ending run_with_stdout(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
+                       int stdout_fd) {
+    ExecImage image = image_of(program, args, env);
+    int err_pipe[2];
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, 0);
+        if (stdout_fd < 0) {
+            close(1);
+        } else {
+            dup2(stdout_fd, 1);
+        }
+        dup2(err_pipe[1], 2);
+        execve(image.argv[0], image.argv.data(), image.envp.data());
+        _exit(127);
+    }
+    close(err_pipe[1]);
+    Ending ending;
+    ending.err = read_to_end(err_pipe[0]);
+    close(err_pipe[0]);
+    return wait_for(pid, std::move(ending));
+}
+
+Ending run_in_terminal(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
+    ExecImage image = image_of(program, args, env);
+    termios settings{};
+    cfmakeraw(&settings);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, &settings, &size);
+    if (pid == 0) {
+        execve(image.argv[0], image.argv.data(), image.envp.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty";
+        return {};
+    }
+    Ending ending;
+    ending.out = read_to_end(terminal);
+    close(terminal);
+    return wait_for(pid, std::move(ending));
+}
+
+}  // namespace e2e::posix

@@ -1,0 +1,31 @@
+#pragma once
+// Running a real executable of this build as a user would: arguments and
+// extra environment variables in, standard output, standard error and the
+// exit status out.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+using EnvList = std::vector<std::pair<std::string, std::string>>;
+
+struct ProgramRun {
+    std::int32_t status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Standard input is the null device; standard output and error are pipes
+// read to their ends. Variables that change how the harness or the tool
+// behave are removed from the inherited environment first, so that only
+// `env` sets them. A program that cannot be started fails the test.
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env = {});
+
+// Removes from this process's environment (which children inherit) every
+// variable the harness, the check or the tool read.
+void clear_inherited_settings();
+
+}  // namespace e2e

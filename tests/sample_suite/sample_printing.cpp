@@ -1,0 +1,15 @@
+// Output from a thread the test starts. A thread started through
+// harness::spawn_thread prints into the test's captured output, like the
+// test itself.
+#include <iostream>
+
+#include "harness/registration.hpp"
+#include "harness/run/assertions.hpp"
+#include "harness/run/threads.hpp"
+
+HARNESS_TEST(print_from_spawned_thread) {
+    platform::Thread helper = harness::unwrap(
+        harness::spawn_thread("helper", [] { std::cout << "hello from a helper thread\n"; }));
+    harness::unwrap(helper.join());
+    std::cout << "helper joined\n";
+}
