@@ -15,6 +15,7 @@ struct BenchSummary {
     double median_ns = 0;
     double deviation_ns = 0;   // largest sample minus smallest
     std::uint64_t mb_per_s = 0;  // 0 when no throughput was measured
+    double sum_ns = 0;           // all samples added up (the JUnit time)
 
     friend bool operator==(const BenchSummary&, const BenchSummary&) = default;
 };

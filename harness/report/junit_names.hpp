@@ -1,0 +1,27 @@
+#pragma once
+// The class name and test name a test gets in the JUnit document, by its
+// kind.
+
+#include <string>
+#include <string_view>
+
+#include "harness/run/descriptor.hpp"
+
+namespace harness {
+
+// Class name of a unit test whose name has no module path.
+inline constexpr std::string_view junit_root_class_name = "root";
+
+struct JunitNames {
+    std::string classname;
+    std::string name;
+};
+
+// integration: "integration" and the whole name. unit: split at "::", the
+// last part is the name, the rest the class (junit_root_class_name when
+// there is no rest). documentation: "class - name", both trimmed; a name
+// that does not split into exactly two parts keeps the class
+// "documentation". unknown: "unknown" and the whole name.
+JunitNames junit_names(const TestDescriptor& test);
+
+}  // namespace harness
