@@ -56,13 +56,6 @@ public:
         return Guard(this);
     }
 
-    // The guard whatever earlier holders did; for readers that take the
-    // value as it is.
-    Guard lock_ignoring_failure() {
-        mutex_.lock();
-        return Guard(this);
-    }
-
 private:
     std::mutex mutex_;
     bool poisoned_ = false;

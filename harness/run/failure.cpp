@@ -10,8 +10,6 @@ std::atomic<FailureHook> installed_hook{nullptr};
 
 void set_failure_hook(FailureHook hook) { installed_hook.store(hook); }
 
-FailureHook failure_hook() { return installed_hook.load(); }
-
 void raise_failure(std::string message, std::source_location where) {
     TestFailure failure(std::move(message), SourcePosition::from(where));
     if (FailureHook hook = installed_hook.load()) hook(failure);

@@ -53,7 +53,6 @@ struct FailurePayload {
 // throw. Installed once for the whole process; null means no hook.
 using FailureHook = void (*)(const TestFailure& failure);
 void set_failure_hook(FailureHook hook);
-FailureHook failure_hook();
 
 // Calls the hook, then throws the failure.
 [[noreturn]] void raise_failure(std::string message,
