@@ -5,18 +5,13 @@
 
 namespace platform {
 
-namespace {
-// GCC's 128-bit integer, named once so that -Wpedantic stays quiet.
-__extension__ typedef unsigned __int128 Nanos;
-}  // namespace
-
-bool wall_clock_nanos_checked(Nanos& out) {
+bool wall_clock_nanos_checked(uint128& out) {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) {
         out = 0;
         return false;
     }
-    out = static_cast<Nanos>(now.tv_sec) * 1'000'000'000u + static_cast<Nanos>(now.tv_nsec);
+    out = static_cast<uint128>(now.tv_sec) * 1'000'000'000u + static_cast<uint128>(now.tv_nsec);
     return true;
 }
 

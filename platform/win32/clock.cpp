@@ -8,14 +8,7 @@
 
 namespace platform {
 
-namespace {
-
-// __int128 is a GCC extension, which -Wpedantic would point out at every use.
-__extension__ typedef unsigned __int128 Nanos;
-
-}  // namespace
-
-bool wall_clock_nanos_checked(Nanos& out) {
+bool wall_clock_nanos_checked(uint128& out) {
     // 1601-01-01 to 1970-01-01 in 100 ns steps.
     constexpr std::uint64_t unix_epoch_ticks = 116'444'736'000'000'000ull;
     FILETIME now{};
@@ -25,7 +18,7 @@ bool wall_clock_nanos_checked(Nanos& out) {
         out = 0;
         return false;
     }
-    out = static_cast<Nanos>(ticks - unix_epoch_ticks) * 100u;
+    out = static_cast<uint128>(ticks - unix_epoch_ticks) * 100u;
     return true;
 }
 

@@ -9,15 +9,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// GCC's 128-bit integer, named once so that -Wpedantic stays quiet.
-__extension__ typedef unsigned __int128 Nanos;
-
-constexpr Nanos nanos_per_second = 1'000'000'000;
+constexpr platform::uint128 nanos_per_second = 1'000'000'000;
 
 TEST(PlatformWallClock, ReadsNanosecondsSince1970CloseToTheStandardClock) {
-    Nanos checked = 0;
+    platform::uint128 checked = 0;
     ASSERT_TRUE(platform::wall_clock_nanos_checked(checked));
-    Nanos plain = platform::wall_clock_nanos();
+    platform::uint128 plain = platform::wall_clock_nanos();
     // 2020-01-01 and 2200-01-01 as seconds since 1970.
     EXPECT_GT(checked, 1'577'836'800 * nanos_per_second);
     EXPECT_LT(checked, 7'258'118'400 * nanos_per_second);
@@ -25,7 +22,7 @@ TEST(PlatformWallClock, ReadsNanosecondsSince1970CloseToTheStandardClock) {
     auto standard = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    auto difference = static_cast<long long>(plain - static_cast<Nanos>(standard));
+    auto difference = static_cast<long long>(plain - static_cast<platform::uint128>(standard));
     EXPECT_LT(difference < 0 ? -difference : difference, 60LL * 1'000'000'000) << "more than a minute apart";
 }
 
@@ -37,9 +34,9 @@ TEST(PlatformMonotonicClock, AdvancesAtLeastBySleptTime) {
 }
 
 TEST(PlatformDecimal, RendersTheWhole128BitRange) {
-    const Nanos two_to_64 = static_cast<Nanos>(1) << 64;
+    const platform::uint128 two_to_64 = static_cast<platform::uint128>(1) << 64;
     struct Row {
-        Nanos value;
+        platform::uint128 value;
         const char* text;
     };
     const Row rows[] = {
@@ -49,7 +46,7 @@ TEST(PlatformDecimal, RendersTheWhole128BitRange) {
         {1'000'000'007, "1000000007"},
         {two_to_64 - 1, "18446744073709551615"},
         {two_to_64, "18446744073709551616"},
-        {~static_cast<Nanos>(0), "340282366920938463463374607431768211455"},
+        {~static_cast<platform::uint128>(0), "340282366920938463463374607431768211455"},
     };
     for (const Row& row : rows) EXPECT_EQ(platform::to_decimal(row.value), row.text);
 }
