@@ -28,6 +28,11 @@ std::optional<std::uint64_t> effective_seed(const TestOptions& options);
 // their current order.
 void shuffle_selection(std::uint64_t seed, std::vector<RegisteredTest>& tests);
 
+// The same shuffle as an order: position k of the result says which of the
+// given names comes k-th. For callers that keep more than the test beside
+// each name.
+std::vector<std::size_t> shuffled_order(std::uint64_t seed, std::span<const std::string_view> names);
+
 // SipHash-1-3 with the key (0, 0).
 std::uint64_t siphash13_zero_key(std::span<const std::byte> bytes);
 

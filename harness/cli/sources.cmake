@@ -6,4 +6,7 @@ target_sources(harness PRIVATE
   cli/validate.cpp
   cli/parse_command_line.cpp
   cli/effective_thread_count.cpp
+  cli/selection.cpp
+  cli/shuffle.cpp
+  cli/list_tests.cpp
 )

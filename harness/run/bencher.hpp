@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace harness {
 
@@ -25,7 +26,16 @@ public:
     template <typename F>
     void iter(F&& body) {
         using Body = std::remove_reference_t<F>;
-        run_iterations([](void* context) { (void)(*static_cast<Body*>(context))(); }, &body);
+        run_iterations(
+            [](void* context) {
+                if constexpr (std::is_void_v<decltype((*static_cast<Body*>(context))())>) {
+                    (*static_cast<Body*>(context))();
+                } else {
+                    auto result = (*static_cast<Body*>(context))();
+                    keep(&result);
+                }
+            },
+            &body);
     }
 
     // Used by the benchmark runner (harness/run/benchmark_runner.hpp).
@@ -33,9 +43,21 @@ public:
     explicit Bencher(Mode mode) : mode_(mode) {}
     Mode mode() const { return mode_; }
 
+    // Measure mode: nanoseconds per iteration of each sample taken by the
+    // last iter call; empty when iter was never called.
+    const std::vector<double>& samples_ns() const { return samples_ns_; }
+
 private:
+    // The body's result counts as used, so the compiler cannot drop the
+    // work that made it.
+    template <typename T>
+    static void keep(T* value) {
+        asm volatile("" : : "r"(value) : "memory");
+    }
+
     void run_iterations(void (*body)(void*), void* context);
     Mode mode_;
+    std::vector<double> samples_ns_;
 };
 
 }  // namespace harness

@@ -12,4 +12,10 @@ target_sources(harness PRIVATE
   run/time_limits.cpp
   run/outcome.cpp
   run/compute_outcome.cpp
+  run/run_one_test.cpp
+  run/start_test.cpp
+  run/wait_for_worker.cpp
+  run/execute_tests.cpp
+  run/benchmark_runner.cpp
+  run/run_harness.cpp
 )
