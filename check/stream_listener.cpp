@@ -1,5 +1,7 @@
 #include "check/stream_listener.hpp"
 
+#include <vector>
+
 #include "check/json_text.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
@@ -34,44 +36,49 @@ bool StreamCapture::wait_reader_finished(std::chrono::milliseconds timeout) {
     return finished_changed_.wait_for(lock, timeout, [this] { return finished_; });
 }
 
-void collect_stream(platform::PipeReader pipe, StreamCapture& capture) {
-    std::string pending;
-    char buffer[8192];
-    bool ended = false;
-    for (;;) {
-        std::size_t newline = pending.find('\n');
-        if (newline == std::string::npos && !ended) {
-            auto got = pipe.read(buffer, sizeof buffer);
-            if (!got) return;
-            if (got.value() == 0) {
-                ended = true;
-            } else {
-                pending.append(buffer, got.value());
-            }
-            continue;
-        }
-        if (newline == std::string::npos && pending.empty()) return;
+namespace {
 
-        std::string line;
-        if (newline == std::string::npos) {
-            line = std::move(pending);
-            pending.clear();
-        } else {
-            line = pending.substr(0, newline + 1);
-            pending.erase(0, newline + 1);
+// Stores one line, given with its line feed if it had one. False when the
+// line is not valid UTF-8: collection stops there.
+bool store_line(std::string_view line, StreamCapture& capture) {
+    if (!platform::is_valid_utf8(line)) return false;
+    if (line.ends_with('\n')) {
+        line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+    }
+    capture.append_line(line);
+    return true;
+}
+
+}  // namespace
+
+void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size_t read_size) {
+    std::vector<char> buffer(read_size);
+    // The start of a line whose line feed has not come yet.
+    std::string pending;
+    for (;;) {
+        auto got = pipe.read(buffer.data(), buffer.size());
+        if (!got) return;
+        if (got.value() == 0) {
+            if (!pending.empty()) store_line(pending, capture);
+            return;
         }
-        if (!platform::is_valid_utf8(line)) return;
-        if (line.ends_with('\n')) {
-            line.pop_back();
-            if (line.ends_with('\r')) line.pop_back();
+        // Only the new bytes can hold a line feed: the pending ones were
+        // searched before, so a long line costs no more than its length.
+        const std::size_t searched = pending.size();
+        pending.append(buffer.data(), got.value());
+        std::size_t line_start = 0;
+        for (std::size_t lf = pending.find('\n', searched); lf != std::string::npos; lf = pending.find('\n', lf + 1)) {
+            if (!store_line(std::string_view(pending).substr(line_start, lf + 1 - line_start), capture)) return;
+            line_start = lf + 1;
         }
-        capture.append_line(line);
+        pending.erase(0, line_start);
     }
 }
 
-Listener start_listener(const std::string& home) {
+Listener start_listener(std::string_view program, const std::string& home) {
     std::string name = unique_name("stream_hook_race");
-    platform::Child child = spawn_tool(home,
+    platform::Child child = spawn_tool(program, home,
                                        {std::string(cmd_poll), name, std::string(cmd_listen), std::string(opt_setup),
                                         std::string(opt_pulse_interval), std::string(pulse_interval_ms)},
                                        {});

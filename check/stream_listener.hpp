@@ -4,6 +4,7 @@
 // from the file it writes.
 
 #include <chrono>
+#include <cstddef>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -36,9 +37,14 @@ private:
     bool finished_ = false;
 };
 
+// How many bytes the stream reader asks for at a time.
+inline constexpr std::size_t stream_read_size = 8192;
+
 // Reads lines until the stream ends, a read fails or a line is not valid
-// UTF-8; a CR before the LF is dropped. Runs on the stream reader thread.
-void collect_stream(platform::PipeReader pipe, StreamCapture& capture);
+// UTF-8; a CR before the LF is dropped, and a last line without an LF is
+// kept. Runs on the stream reader thread. Tests read in smaller pieces to
+// split lines (and CR LF pairs) across reads.
+void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size_t read_size = stream_read_size);
 
 struct Listener {
     std::string name;
@@ -47,8 +53,8 @@ struct Listener {
     platform::Thread reader;
 };
 
-// Starts the listener and its reader thread.
-Listener start_listener(const std::string& home);
+// Starts the listener (program) and its reader thread.
+Listener start_listener(std::string_view program, const std::string& home);
 
 // Where the listener records its session.
 std::string session_file_path(const std::string& home, const std::string& listener_name);

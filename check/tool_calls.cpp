@@ -12,9 +12,9 @@ namespace check {
 
 namespace {
 
-platform::Command tool_command(const std::string& home, std::vector<std::string> args) {
+platform::Command tool_command(std::string_view program, const std::string& home, std::vector<std::string> args) {
     platform::Command command;
-    command.program = std::string(tool_path);
+    command.program = std::string(program);
     command.args = std::move(args);
     command.env = tool_environment(home);
     return command;
@@ -46,8 +46,9 @@ EnvPairs tool_environment(const std::string& home) {
     };
 }
 
-platform::Child spawn_tool(const std::string& home, const std::vector<std::string>& args, const EnvPairs& extra) {
-    platform::Command command = piped(tool_command(home, args), platform::Stdio::Inherit);
+platform::Child spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
+                           const EnvPairs& extra) {
+    platform::Command command = piped(tool_command(program, home, args), platform::Stdio::Inherit);
     command.env.insert(command.env.end(), extra.begin(), extra.end());
     return harness::expect(platform::Child::start(command), "spawn failed");
 }
@@ -56,8 +57,9 @@ std::string hook_payload(std::string_view session_id) {
     return R"({"session_id":")" + harness::json_escaped(harness::repair_utf8(session_id)) + R"("})";
 }
 
-HookCheckResult run_hook_check(const std::string& home, const std::string& session_id) {
-    platform::Command command = piped(tool_command(home, {std::string(cmd_hook_check)}), platform::Stdio::Pipe);
+HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id) {
+    platform::Command command =
+        piped(tool_command(program, home, {std::string(cmd_hook_check)}), platform::Stdio::Pipe);
     command.env.emplace_back(std::string(env_session_id), session_id);
     platform::Child child = harness::expect(platform::Child::start(command), "spawn hook-check failed");
 
@@ -69,9 +71,11 @@ HookCheckResult run_hook_check(const std::string& home, const std::string& sessi
     return {platform::decode_utf8_lossy(output.stdout_bytes), exit_code};
 }
 
-void run_send(const std::string& home, const std::string& listener_name, const std::string& token) {
-    platform::Command command =
-        piped(tool_command(home, {std::string(cmd_send), listener_name, std::string(sender_name)}), platform::Stdio::Pipe);
+void run_send(std::string_view program, const std::string& home, const std::string& listener_name,
+              const std::string& token) {
+    platform::Command command = piped(
+        tool_command(program, home, {std::string(cmd_send), listener_name, std::string(sender_name)}),
+        platform::Stdio::Pipe);
     platform::Child child = harness::expect(platform::Child::start(command), "spawn send failed");
 
     std::optional<platform::PipeWriter> input = child.take_stdin();
@@ -83,9 +87,9 @@ void run_send(const std::string& home, const std::string& listener_name, const s
     harness::assert_eq(exit_code, 0, "send must exit 0; stderr: " + platform::decode_utf8_lossy(output.stderr_bytes));
 }
 
-void run_stop(const std::string& home, const std::string& listener_name) {
+void run_stop(std::string_view program, const std::string& home, const std::string& listener_name) {
     platform::Command command =
-        piped(tool_command(home, {std::string(cmd_stop), listener_name}), platform::Stdio::Null);
+        piped(tool_command(program, home, {std::string(cmd_stop), listener_name}), platform::Stdio::Null);
     auto started = platform::Child::start(command);
     if (!started) return;
     platform::Child& child = started.value();

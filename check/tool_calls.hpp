@@ -1,6 +1,8 @@
 #pragma once
 // The calls the check makes to the tool under test, and the run-unique
-// names that tell one run's listener and message from another's.
+// names that tell one run's listener and message from another's. Every call
+// takes the program to run: the check passes the configured tool, tests a
+// stand-in that misbehaves.
 
 #include <cstdint>
 #include <string>
@@ -22,7 +24,8 @@ EnvPairs tool_environment(const std::string& home);
 
 // Starts the tool with stdout and stderr piped and stdin inherited; waits
 // for nothing. Fails with "spawn failed".
-platform::Child spawn_tool(const std::string& home, const std::vector<std::string>& args, const EnvPairs& extra);
+platform::Child spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
+                           const EnvPairs& extra);
 
 struct HookCheckResult {
     std::string output;  // standard output, invalid UTF-8 replaced
@@ -31,16 +34,17 @@ struct HookCheckResult {
 
 // Runs hook-check for the session as the host would; does not judge the
 // exit code.
-HookCheckResult run_hook_check(const std::string& home, const std::string& session_id);
+HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id);
 
 // The host's hook payload for a session. The id is JSON-escaped, so that
 // any id gives valid JSON; an ordinary id gives the plain template.
 std::string hook_payload(std::string_view session_id);
 
 // Sends the token to the listener and requires exit status 0.
-void run_send(const std::string& home, const std::string& listener_name, const std::string& token);
+void run_send(std::string_view program, const std::string& home, const std::string& listener_name,
+              const std::string& token);
 
 // Asks the listener to stop and waits for the call; its outcome is ignored.
-void run_stop(const std::string& home, const std::string& listener_name);
+void run_stop(std::string_view program, const std::string& home, const std::string& listener_name);
 
 }  // namespace check

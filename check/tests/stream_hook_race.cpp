@@ -7,6 +7,7 @@
 #include "check/sandbox_home.hpp"
 #include "check/stream_listener.hpp"
 #include "check/tool_calls.hpp"
+#include "check/tool_contract.hpp"
 #include "harness/run/assertions.hpp"
 #include "harness/text/quoted.hpp"
 #include "platform/clock.hpp"
@@ -76,19 +77,19 @@ std::size_t count_occurrences(std::string_view text, std::string_view token) {
 void stream_and_hook_check_deliver_exactly_once() {
     SandboxHome home = create_sandbox_home();
 
-    Listener listener = start_listener(home.path());
+    Listener listener = start_listener(tool_path, home.path());
     platform::sleep_for(session_pause);
     const std::string session_id = discover_session(home.path(), listener.name);
 
     const std::string token = "RACE_TOKEN_" + unique_name("body");
-    run_send(home.path(), listener.name, token);
+    run_send(tool_path, home.path(), listener.name, token);
     platform::sleep_for(hook_pause);
-    HookCheckResult hook = run_hook_check(home.path(), session_id);
+    HookCheckResult hook = run_hook_check(tool_path, home.path(), session_id);
     harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
 
     wait_for_first_sighting(*listener.capture, hook.output, token);
 
-    run_stop(home.path(), listener.name);
+    run_stop(tool_path, home.path(), listener.name);
     wait_for_exit(listener.child);
     (void)listener.child.kill();
     (void)listener.child.wait();

@@ -5,7 +5,8 @@
 //
 //   args ARG...          each argument as "<byte count>:<bytes>"
 //   env NAME             "unset", "notunicode" or "set:<value>"
-//   echo-stdin           standard input copied to standard output
+//   echo-stdin           standard input copied to standard output, byte for
+//                        byte (binary streams on Windows too)
 //   flood BYTES          BYTES of 'o' to stdout and of 'e' to stderr, in
 //                        alternating chunks
 //   exit CODE [TEXT]     writes TEXT (buffered), then exit_process(CODE)
@@ -21,6 +22,7 @@
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/process.hpp"
+#include "platform/stdio.hpp"
 
 namespace {
 
@@ -53,6 +55,7 @@ int print_env(const std::string& name) {
 }
 
 int echo_stdin() {
+    platform::use_binary_standard_streams();
     char buffer[16 * 1024];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {

@@ -1,0 +1,73 @@
+// The stream reader's line collection, fed through a child's output (the
+// probe echoes its input), read a buffer at a time and a byte at a time so
+// that every line, CR LF pair and UTF-8 sequence is split across reads too.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "check/stream_listener.hpp"
+#include "platform/process.hpp"
+
+namespace {
+
+template <typename T>
+T require(platform::Result<T>&& result, const char* step) {
+    if (!result) throw std::runtime_error(std::string(step) + ": " + platform::describe(result.error()));
+    return std::move(result).value();
+}
+
+std::string collect_through_child(const std::string& output, std::size_t read_size) {
+    platform::Command command;
+    command.program = CHECK_PROBE_PATH;
+    command.args = {"echo-stdin"};
+    command.stdin_mode = platform::Stdio::Pipe;
+    command.stdout_mode = platform::Stdio::Pipe;
+    command.stderr_mode = platform::Stdio::Null;
+    platform::Child child = require(platform::Child::start(command), "start probe");
+    // Written beside the reading: a long output need not fit in the pipes.
+    std::thread writer([input = std::move(child.take_stdin()).value(), &output]() mutable {
+        (void)input.write_all(output);
+    });
+
+    check::StreamCapture capture;
+    check::collect_stream(std::move(child.take_stdout()).value(), capture, read_size);
+    writer.join();
+    (void)require(child.wait(), "wait for probe");
+    return capture.copy();
+}
+
+struct Case {
+    const char* label;
+    std::string output;     // what the child writes
+    std::string collected;  // what the capture holds afterwards
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
+
+class CheckStreamCollector : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CheckStreamCollector, KeepsWholeLinesUpToTheFirstInvalidOne) {
+    const Case& c = GetParam();
+    for (std::size_t read_size : {std::size_t{1}, check::stream_read_size}) {
+        SCOPED_TRACE("read size " + std::to_string(read_size));
+        EXPECT_EQ(collect_through_child(c.output, read_size), c.collected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CheckStreamCollector,
+    ::testing::Values(
+        Case{"nothing", "", ""},
+        Case{"empty_lines", "\n\n", "\n\n"},
+        Case{"last_line_without_line_feed", "first\nlast", "first\nlast\n"},
+        Case{"crlf_becomes_lf", "one\r\ntwo\r\n", "one\ntwo\n"},
+        // Only the one CR right before the LF goes; others are text.
+        Case{"lone_crs_stay", "a\rb\nc\r\r\nd\r", "a\rb\nc\r\nd\r\n"},
+        Case{"multibyte_text", "h\xC3\xA9llo \xE2\x98\x83\n", "h\xC3\xA9llo \xE2\x98\x83\n"},
+        Case{"invalid_line_stops_collection", "ok\n\xFF\nafter\n", "ok\n"},
+        Case{"invalid_last_line_is_dropped", "ok\nbad \xC3", "ok\n"},
+        Case{"long_line", std::string(20'000, 'x') + "\nnext\n", std::string(20'000, 'x') + "\nnext\n"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "tool_call_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "check/tool_calls.hpp"
+#include "check/tool_contract.hpp"
+#include "harness/run/failure.hpp"
+#include "platform/fs.hpp"
+
+namespace check_test {
+
+namespace {
+
+std::string program_path(StandIn program, const std::string& home) {
+    switch (program) {
+        case StandIn::Missing: return platform::join_path(home, "no-such-tool");
+        case StandIn::Probe: return CHECK_PROBE_PATH;
+        case StandIn::Tool: return std::string(check::tool_path);
+    }
+    return {};
+}
+
+void make_call(Call call, const std::string& program, const std::string& home, const std::string& input) {
+    switch (call) {
+        case Call::Listener: {
+            platform::Child child = check::spawn_tool(program, home, {}, {});
+            (void)child.kill();
+            (void)child.wait();
+            return;
+        }
+        case Call::HookCheck: (void)check::run_hook_check(program, home, input); return;
+        case Call::Send: check::run_send(program, home, "nobody", input); return;
+        case Call::Stop: check::run_stop(program, home, "nobody"); return;
+    }
+}
+
+}  // namespace
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+std::optional<std::string> failure_of(const FailureCase& c) {
+    auto home = platform::create_private_temp_dir("tool-call-");
+    if (!home) throw std::runtime_error("cannot create a home: " + platform::describe(home.error()));
+    std::optional<std::string> failure;
+    try {
+        make_call(c.call, program_path(c.program, home.value()), home.value(), std::string(c.input_size, 's'));
+    } catch (const harness::TestFailure& raised) {
+        failure = raised.message();
+    }
+    platform::remove_tree(home.value());
+    return failure;
+}
+
+void expect_as_listed(const FailureCase& c, const std::optional<std::string>& failure) {
+    if (c.failure_start.empty()) {
+        EXPECT_FALSE(failure) << *failure;
+        return;
+    }
+    ASSERT_TRUE(failure) << "the call raised nothing";
+    EXPECT_TRUE(failure->starts_with(c.failure_start)) << *failure;
+    EXPECT_NE(failure->find(c.mentions), std::string::npos) << c.mentions << " in " << *failure;
+}
+
+}  // namespace check_test
