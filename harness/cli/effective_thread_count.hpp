@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "harness/cli/test_options.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/env_reader.hpp"
 
 namespace harness {
 

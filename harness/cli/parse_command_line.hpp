@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "harness/cli/test_options.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/env_reader.hpp"
 #include "platform/args.hpp"
 
 namespace harness {
@@ -42,8 +42,8 @@ CommandLineResult parse_command_line(std::span<const platform::Argument> argumen
 CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const EnvReader& env,
                                      std::ostream& out);
 
-// The same with the process's environment and standard output, which is
-// switched to binary mode first so that every line break is "\n".
+// The same with the process's environment and standard output. The process
+// entry puts the standard streams in binary mode before calling it.
 CommandLineResult parse_command_line(std::span<const platform::Argument> arguments);
 
 }  // namespace harness

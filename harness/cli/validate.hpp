@@ -7,7 +7,7 @@
 
 #include "harness/cli/scan.hpp"
 #include "harness/cli/test_options.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/env_reader.hpp"
 #include "platform/error.hpp"
 
 namespace harness {

@@ -1,27 +1,10 @@
 #include "harness/run/time_limits.hpp"
 
-#include <limits>
-
+#include "harness/cli/numbers.hpp"
 #include "harness/run/fatal.hpp"
 
 namespace harness {
 namespace {
-
-// One or more decimal digits with one optional leading "+", no larger
-// than the largest unsigned 64-bit number; nothing else.
-std::optional<std::uint64_t> parse_milliseconds(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 MalformedThreshold not_a_number(std::string_view name, std::string_view part) {
     return {"Duration value in variable " + std::string(name) +
@@ -67,16 +50,16 @@ ThresholdReading inspect_threshold_variable(std::string_view name, const EnvRead
     const std::string_view warn_text = value.substr(0, comma);
     const std::string_view critical_text = value.substr(comma + 1);
 
-    const auto warn = parse_milliseconds(warn_text);
+    const auto warn = parse_decimal_u64(warn_text);
     if (!warn) return not_a_number(name, warn_text);
-    const auto critical = parse_milliseconds(critical_text);
+    const auto critical = parse_decimal_u64(critical_text);
     if (!critical) return not_a_number(name, critical_text);
 
-    if (*warn > *critical) {
+    if (warn.value() > critical.value()) {
         return MalformedThreshold{
             "Test execution warn time should be less or equal to the critical time"};
     }
-    return ThresholdPair{Threshold{*warn}, Threshold{*critical}};
+    return ThresholdPair{Threshold{warn.value()}, Threshold{critical.value()}};
 }
 
 std::optional<ThresholdPair> read_threshold_pair(std::string_view name, const EnvReader& env) {

@@ -5,14 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "harness/env_reader.hpp"
 #include "harness/run/descriptor.hpp"
-#include "platform/env.hpp"
 
 namespace harness {
 
@@ -57,9 +56,6 @@ struct MalformedThreshold {
     friend bool operator==(const MalformedThreshold&, const MalformedThreshold&) = default;
 };
 using ThresholdReading = std::variant<std::monostate, ThresholdPair, MalformedThreshold>;
-
-// Where variables come from; tests hand in their own.
-using EnvReader = std::function<platform::EnvVar(std::string_view name)>;
 
 // Reads and checks one variable without stopping anything.
 ThresholdReading inspect_threshold_variable(std::string_view name, const EnvReader& env);
