@@ -7,7 +7,6 @@
 #include "harness/cli/validate.hpp"
 #include "harness/run/fatal.hpp"
 #include "platform/env.hpp"
-#include "platform/stdio.hpp"
 
 namespace harness {
 
@@ -61,7 +60,6 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
 }
 
 CommandLineResult parse_command_line(std::span<const platform::Argument> arguments) {
-    platform::use_binary_standard_streams();
     return parse_command_line(arguments, platform::get_env, std::cout);
 }
 

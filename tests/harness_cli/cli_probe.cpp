@@ -19,6 +19,7 @@
 #include "platform/stdio.hpp"
 
 int main() {
+    platform::use_binary_standard_streams();
     harness::CommandLineResult result;
     if (platform::get_env("CLI_PROBE_BROKEN_STDOUT").is_set()) {
         std::ostream broken(nullptr);
