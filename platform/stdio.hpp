@@ -1,6 +1,10 @@
 #pragma once
 // The process's standard streams as byte streams.
 
+#include <string_view>
+
+#include "platform/error.hpp"
+
 namespace platform {
 
 // Makes the standard streams pass bytes through unchanged, so that a line
@@ -8,5 +12,12 @@ namespace platform {
 // "\r\n", and read input with CR LF folded and cut short at a Ctrl-Z).
 // Pending output is flushed first. Calling it again is harmless.
 void use_binary_standard_streams();
+
+// Writes every byte to the standard output stream itself, past the C and
+// C++ stream buffers (which the output capture of tests takes over). A
+// closed, full or broken stream comes back as the error (BrokenPipe when
+// the reader has gone); it never raises a signal in this process, because
+// the process ignores SIGPIPE.
+Result<void> write_standard_output(std::string_view bytes);
 
 }  // namespace platform

@@ -1,7 +1,10 @@
-// Standard streams on Windows: the C runtime opens them in text mode.
+// Standard streams on Windows: the C runtime opens them in text mode;
+// output goes through WriteFile on the standard output handle.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/stdio.hpp"
@@ -16,6 +19,20 @@ void use_binary_standard_streams() {
     (void)_setmode(_fileno(stdin), _O_BINARY);
     (void)_setmode(_fileno(stdout), _O_BINARY);
     (void)_setmode(_fileno(stderr), _O_BINARY);
+}
+
+Result<void> write_standard_output(std::string_view bytes) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
+    // A process started without standard output has a null handle.
+    if (out == nullptr) return Unexpected{os_error_from_code(ERROR_INVALID_HANDLE)};
+    while (!bytes.empty()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(out, bytes.data(), chunk, &written, nullptr)) return Unexpected{last_os_error()};
+        bytes.remove_prefix(written);
+    }
+    return {};
 }
 
 }  // namespace platform
