@@ -61,6 +61,7 @@ BenchSummary summarize_samples(std::span<const double> samples_ns, std::uint64_t
     BenchSummary summary;
     summary.median_ns = median;
     summary.deviation_ns = sorted.back() - sorted.front();
+    for (double sample : sorted) summary.sum_ns += sample;
     summary.sum_ns = std::accumulate(sorted.begin(), sorted.end(), 0.0);
     // Bytes per nanosecond times 1000 is MB/s; a whole nanosecond at least.
     const std::uint64_t whole_ns = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(median));

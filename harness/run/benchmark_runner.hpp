@@ -12,7 +12,7 @@
 
 namespace harness {
 
-// Median and spread (largest minus smallest) of the samples, and the
+// Median, spread (largest minus smallest) and sum of the samples, and the
 // throughput for bytes per iteration (0 when bytes is 0). Samples in
 // nanoseconds per iteration; at least one.
 BenchSummary summarize_samples(std::span<const double> samples_ns, std::uint64_t bytes);

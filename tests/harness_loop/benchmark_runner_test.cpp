@@ -14,12 +14,12 @@
 namespace loop_test {
 namespace {
 
-TEST(BenchmarkRunner, SummaryHasMedianSpreadAndThroughput) {
+TEST(BenchmarkRunner, SummaryHasMedianSpreadThroughputAndSum) {
     const std::vector<double> odd{30, 10, 20};
-    EXPECT_EQ(harness::summarize_samples(odd, 0), (harness::BenchSummary{20, 20, 0}));
+    EXPECT_EQ(harness::summarize_samples(odd, 0), (harness::BenchSummary{20, 20, 0, 60}));
     const std::vector<double> even{40, 10, 20, 30};
     // 2000 bytes in 25 ns: 80 bytes per ns, 80,000 MB/s.
-    EXPECT_EQ(harness::summarize_samples(even, 2000), (harness::BenchSummary{25, 30, 80'000}));
+    EXPECT_EQ(harness::summarize_samples(even, 2000), (harness::BenchSummary{25, 30, 80'000, 100}));
     const std::vector<double> sub_nanosecond{0.25};
     EXPECT_EQ(harness::summarize_samples(sub_nanosecond, 1).mb_per_s, 1000u);
 }
