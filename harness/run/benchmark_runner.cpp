@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <numeric>
 
 #include "harness/run/backtrace_text.hpp"
 #include "harness/run/bencher.hpp"
@@ -62,7 +61,6 @@ BenchSummary summarize_samples(std::span<const double> samples_ns, std::uint64_t
     summary.median_ns = median;
     summary.deviation_ns = sorted.back() - sorted.front();
     for (double sample : sorted) summary.sum_ns += sample;
-    summary.sum_ns = std::accumulate(sorted.begin(), sorted.end(), 0.0);
     // Bytes per nanosecond times 1000 is MB/s; a whole nanosecond at least.
     const std::uint64_t whole_ns = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(median));
     summary.mb_per_s = bytes * 1000 / whole_ns;
