@@ -48,7 +48,7 @@ std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* co
 
 // Whether every selected test passed, or the output error that ended the run.
 platform::Result<bool> console_run(const TestOptions& options, const std::vector<RegisteredTest>& tests) {
-    std::unique_ptr<ReportFormatter> report = make_report(options, name_width(tests));
+    std::unique_ptr<ReportFormatter> report = make_report(options, name_width(tests), tests);
     auto made = make_run_tally(options.logfile, options.show_output);
     if (!made) return platform::unexpected(made.error());
     RunTally tally = std::move(made).value();

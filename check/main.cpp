@@ -1,0 +1,29 @@
+// The process entry of stream_hook_race: its one test, handed to the
+// harness.
+#include <array>
+
+#include "check/tests/stream_hook_race.hpp"
+#include "harness/registration.hpp"
+#include "harness/run/run_harness.hpp"
+#include "platform/signals.hpp"
+#include "platform/stdio.hpp"
+
+namespace {
+
+// The test wrapper: the body returns nothing, which is success.
+void stream_and_hook_check_deliver_exactly_once_test() { check::stream_and_hook_check_deliver_exactly_once(); }
+
+}  // namespace
+
+int main() {
+    // Line breaks are "\n" on both targets, and a closed standard output
+    // is an output error, not the end of the process.
+    platform::use_binary_standard_streams();
+    platform::ignore_broken_pipe_signal();
+
+    static const harness::RegisteredTest check_test{check::stream_hook_race_descriptor,
+                                                    &stream_and_hook_check_deliver_exactly_once_test};
+    static const std::array<const harness::RegisteredTest*, 1> table{&check_test};
+    harness::run_harness(table);
+    return 0;
+}
