@@ -27,15 +27,18 @@ const Colours none{"", "", "", ""};
 const std::vector<std::string> mixed_results = {"--test-threads", "1", "fail_returns_status", "ignore_with_reason",
                                                 "pass_simple"};
 
-std::string mixed_report(const Colours& c) {
+// Without capture the test's own line goes out as it prints it, and the
+// failures section has no output block.
+std::string mixed_report(const Colours& c, bool captured = true) {
     auto paint = [&](const std::string& colour, const std::string& word) {
         return colour + word + c.reset;
     };
     return "\nrunning 3 tests\n"
-           "test fail_returns_status ... " + paint(c.red, "FAILED") + "\n"
+           "test fail_returns_status ... " + std::string(captured ? "" : "returning 2\n") + paint(c.red, "FAILED") +
+           "\n"
            "test ignore_with_reason ... " + paint(c.yellow, "ignored, needs a network") + "\n"
            "test pass_simple ... " + paint(c.green, "ok") + "\n"
-           "\nfailures:\n\n" + e2e::sample::fail_returns_status_block() +
+           "\nfailures:\n" + (captured ? "\n" + e2e::sample::fail_returns_status_block() : "") +
            "\nfailures:\n"
            "    fail_returns_status\n"
            "\ntest result: " + paint(c.red, "FAILED") +
@@ -47,6 +50,7 @@ struct TerminalCase {
     std::string term;
     std::vector<std::string> extra_args;
     Colours colours;
+    bool captured = true;
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.label; }
@@ -58,7 +62,7 @@ TEST_P(SampleColourTerminal, ColoursResultWordsAsTheDatabaseSays) {
     std::vector<std::string> args = c.extra_args;
     args.insert(args.end(), mixed_results.begin(), mixed_results.end());
     const e2e::posix::Ending ending = e2e::posix::run_in_terminal(program, args, {{"TERM", c.term}});
-    EXPECT_EQ(e2e::mask_run_figures(ending.out), mixed_report(c.colours));
+    EXPECT_EQ(e2e::mask_run_figures(ending.out), mixed_report(c.colours, c.captured));
     EXPECT_EQ(ending.status, 101);
 }
 
@@ -69,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"dumb", "dumb", {}, none},
                       TerminalCase{"never", "xterm-256color", {"--color", "never"}, none},
                       // What a test prints would fall between the escapes.
-                      TerminalCase{"auto_without_capture", "xterm-256color", {"--no-capture"}, none}),
+                      TerminalCase{"auto_without_capture", "xterm-256color", {"--no-capture"}, none, false}),
     [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.label); });
 
 // The time suffix is red at the critical threshold and yellow at the warn
