@@ -6,6 +6,7 @@
 #include <streambuf>
 #include <utility>
 
+#include "harness/run/threads.hpp"
 #include "platform/stream_lock.hpp"
 
 namespace harness {
@@ -120,6 +121,7 @@ void install_output_capture() {
         route(std::cerr, stderr_lock());
         route(std::clog, stderr_lock());
         installed.store(true);
+        install_thread_start_rule();
     });
 }
 

@@ -9,10 +9,13 @@
 // the order written. Failure reports of a thread with a target land there
 // too (harness/run/failure_report.hpp).
 //
-// Threads: a thread started through harness::spawn_thread
-// (harness/run/threads.hpp) starts with the capture target of the thread
-// that started it, so a test's helper threads print into the test's
-// buffer. Threads started any other way (std::thread) start without one.
+// Threads: once capture is installed, a thread starts with the capture
+// target of the thread that started it (the thread-start rule,
+// harness/run/threads.hpp), whether started through harness::spawn_thread,
+// std::thread, std::jthread, std::async or pthread_create, so a test's
+// helper threads print into the test's buffer. On Windows, threads started
+// with CreateThread or _beginthreadex directly start without a target:
+// reaching them would take patching the import table.
 //
 // Never captured: C stdio (printf, fwrite to stdout), direct writes to the
 // standard handles, and child processes writing to handles they inherited.
@@ -58,8 +61,8 @@ void clear_capture_target();
 std::shared_ptr<CaptureBuffer> take_capture_target();
 
 // Installs, once for the whole process and before any test runs, what
-// capture needs: the three streams routed as above, the thread-start rule
-// of spawn_thread, and the capture guard. The harness calls it when
+// capture needs: the three streams routed as above, the thread-start rule,
+// and the capture guard. The harness calls it when
 // capture is on (no --nocapture); calling it again changes nothing.
 void install_output_capture();
 bool output_capture_installed();

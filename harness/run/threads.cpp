@@ -1,18 +1,47 @@
 #include "harness/run/threads.hpp"
 
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "harness/run/backtrace_text.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/foreign_failure.hpp"
+#include "platform/thread_start_hook.hpp"
 
 namespace harness {
 
+namespace {
+
+using CarriedTarget = std::shared_ptr<CaptureBuffer>;
+
+// A thread without a target starts as the platform starts it: nothing is
+// allocated, nothing is handed over.
+void* take_capture_target_along() noexcept {
+    CarriedTarget target = capture_target();
+    if (!target) return nullptr;
+    return new (std::nothrow) CarriedTarget(std::move(target));
+}
+
+void receive_capture_target(void* carried) noexcept {
+    std::unique_ptr<CarriedTarget> target(static_cast<CarriedTarget*>(carried));
+    set_capture_target(std::move(*target));
+}
+
+void release_capture_target(void* carried) noexcept { delete static_cast<CarriedTarget*>(carried); }
+
+constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along, receive_capture_target,
+                                                      release_capture_target};
+
+}  // namespace
+
+void install_thread_start_rule() { platform::install_thread_start_hook(thread_start_rule); }
+
 platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name, std::function<void()> body,
                                                 std::size_t stack_reservation) {
-    // The thread-start rule: the target is read here, on the starting
-    // thread, and set on the new one before its body runs.
+    // The rule by hand: platform::Thread does not start through
+    // pthread_create on every target. The target is read here, on the
+    // starting thread, and set on the new one before its body runs.
     std::shared_ptr<CaptureBuffer> inherited = capture_target_for_new_thread();
     return platform::Thread::start(
         std::move(name), stack_reservation, [inherited = std::move(inherited), body = std::move(body)]() mutable {

@@ -150,14 +150,14 @@ TEST_F(CapturingTest, AnExceptionEscapingAHelperThreadIsReportedThere) {
     EXPECT_TRUE(captured == report || captured == report + std::string(harness::backtrace_note)) << captured;
 }
 
-TEST(OutputCapture, WithoutTargetStreamsReachTheRealOnesAndStdThreadsAreNotCaptured) {
+TEST(OutputCapture, WithoutTargetStreamsReachTheRealOnes) {
     ChildRun run = run_child("streams");
     ASSERT_EQ(run.status, 0) << run.err;
     // The captured record comes last on stdout, after the real writes.
     std::size_t record = run.out.find("captured:");
     ASSERT_NE(record, std::string::npos) << run.out;
-    EXPECT_EQ(run.out.substr(0, record), "out before\nfrom std::thread\nout after\n");
-    EXPECT_EQ(parse_records(run.out.substr(record))["captured"], "o1 e1 l1 42 e2\n");
+    EXPECT_EQ(run.out.substr(0, record), "out before\nfrom std::thread without target\nout after\n");
+    EXPECT_EQ(parse_records(run.out.substr(record))["captured"], "o1 e1 l1 42 e2\nfrom std::thread\n");
     EXPECT_EQ(run.err, "err before\nlog before\n");
 }
 

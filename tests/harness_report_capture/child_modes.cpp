@@ -1,7 +1,10 @@
 // The child modes. Each sets itself up as the harness would, does one
 // thing, and shows what came of it on its standard streams and in its
 // exit status.
+#include <pthread.h>
+
 #include <exception>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -106,13 +109,37 @@ int streams() {
     std::clog << "l1 ";
     std::cout << 42 << ' ' << std::flush;
     std::cerr << "e2\n";
-    // A thread started without the harness's facility keeps the real
-    // streams.
-    std::thread([] { std::cout << "from std::thread\n" << std::flush; }).join();
+    // A thread started now starts with the target; one started without a
+    // target keeps the real streams.
+    std::thread([] { std::cout << "from std::thread\n"; }).join();
     harness::clear_capture_target();
+    std::thread([] { std::cout << "from std::thread without target\n" << std::flush; }).join();
 
     std::cout << "out after\n" << std::flush;
     write_record("captured", buffer->copy_out());
+    return 0;
+}
+
+void* report_target(void*) {
+    return harness::capture_target() ? const_cast<char*>("set") : const_cast<char*>("none");
+}
+
+// With a target on this thread but capture not installed, threads start
+// without one, however they are started.
+int threads_before_install() {
+    harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
+    auto seen = [] { return harness::capture_target() ? "set" : "none"; };
+    std::string targets;
+    std::thread([&] { targets += std::string("std::thread=") + seen(); }).join();
+    targets += std::string(" async=") + std::async(std::launch::async, seen).get();
+    pthread_t thread;
+    void* result = const_cast<char*>("not started");
+    if (pthread_create(&thread, nullptr, report_target, nullptr) == 0) pthread_join(thread, &result);
+    targets += std::string(" pthread_create=") + static_cast<const char*>(result);
+    auto spawned = harness::spawn_thread(std::nullopt, [&] { targets += std::string(" spawn_thread=") + seen(); });
+    if (!spawned.ok() || !spawned.value().join().ok()) targets += " spawn_thread=failed";
+    harness::clear_capture_target();
+    write_record("targets", targets);
     return 0;
 }
 
@@ -176,6 +203,7 @@ int run_child_mode(std::string_view mode) {
     if (mode == "reports-stderr") return reports_stderr();
     if (mode == "stop-on-main") return stop_on_main();
     if (mode == "streams") return streams();
+    if (mode == "threads-before-install") return threads_before_install();
     if (mode == "unwinding-captured") return unwinding(true);
     if (mode == "unwinding-uncaptured") return unwinding(false);
     if (mode == "terminate-on-thread") return terminate_on_thread();
