@@ -1,9 +1,51 @@
-// The parts of process handling that are the same on every platform.
+// The parts of process handling that are the same on every platform; the
+// backends (posix/, win32/) start, wait for and end the process itself.
 #include "platform/process.hpp"
 
-#include <thread>
+#include "platform/process_backend.hpp"
+#include "platform/thread.hpp"
 
 namespace platform {
+
+namespace {
+
+OsError invalid_input(const char* message) { return make_error(ErrorKind::InvalidInput, message); }
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+std::optional<OsError> check_command(const Command& command) {
+    if (command.program.empty() || holds_nul(command.program)) {
+        return invalid_input("program path is empty or holds NUL");
+    }
+    for (const std::string& arg : command.args) {
+        if (holds_nul(arg)) return invalid_input("argument holds NUL");
+    }
+    for (const auto& [name, value] : command.env) {
+        if (name.empty() || name.find('=') != std::string::npos || holds_nul(name) || holds_nul(value)) {
+            return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
+        }
+    }
+    return std::nullopt;
+}
+
+OsError moved_from() { return invalid_input("child handle was moved from"); }
+
+// Joins a started thread however the scope is left, so that no thread
+// outlives the locals it reads into.
+class JoinOnExit {
+public:
+    explicit JoinOnExit(Thread& thread) : thread_(thread) {}
+    JoinOnExit(const JoinOnExit&) = delete;
+    JoinOnExit& operator=(const JoinOnExit&) = delete;
+    ~JoinOnExit() {
+        if (thread_.joinable()) (void)thread_.join();
+    }
+
+private:
+    Thread& thread_;
+};
+
+}  // namespace
 
 NativeHandle& NativeHandle::operator=(NativeHandle&& other) noexcept {
     if (this != &other) {
@@ -24,16 +66,91 @@ Result<std::string> PipeReader::read_to_end() {
     }
 }
 
+Result<Child> Child::start(const Command& command) {
+    if (auto invalid = check_command(command)) return Unexpected{*invalid};
+    auto started = backend::start_process(command);
+    if (!started) return Unexpected{started.error()};
+    auto impl = std::make_unique<Impl>();
+    impl->process = std::move(started.value().process);
+    NativeHandle* pipes = started.value().pipes;
+    if (pipes[0].valid()) impl->stdin_pipe.emplace(std::move(pipes[0]));
+    if (pipes[1].valid()) impl->stdout_pipe.emplace(std::move(pipes[1]));
+    if (pipes[2].valid()) impl->stderr_pipe.emplace(std::move(pipes[2]));
+    return Child(std::move(impl));
+}
+
+Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&&) noexcept = default;
+// Closing the process handle (Windows) neither kills nor waits for the
+// child.
+Child::~Child() = default;
+
+std::optional<PipeWriter> Child::take_stdin() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stdin_pipe, std::nullopt);
+}
+
+std::optional<PipeReader> Child::take_stdout() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stdout_pipe, std::nullopt);
+}
+
+std::optional<PipeReader> Child::take_stderr() {
+    if (!impl_) return std::nullopt;
+    return std::exchange(impl_->stderr_pipe, std::nullopt);
+}
+
+std::uint32_t Child::id() const { return impl_ ? impl_->process.pid : 0; }
+
+Result<std::int32_t> Child::wait() {
+    if (!impl_) return Unexpected{moved_from()};
+    if (impl_->exit_code) return *impl_->exit_code;
+    auto code = backend::wait_process(impl_->process);
+    if (!code) return Unexpected{code.error()};
+    impl_->exit_code = code.value();
+    return code.value();
+}
+
+Result<std::optional<std::int32_t>> Child::try_wait() {
+    if (!impl_) return Unexpected{moved_from()};
+    if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
+    auto code = backend::try_wait_process(impl_->process);
+    if (!code) return Unexpected{code.error()};
+    if (code.value()) impl_->exit_code = *code.value();
+    return code.value();
+}
+
+Result<void> Child::kill() {
+    if (!impl_) return Unexpected{moved_from()};
+    // Once waited for, the id may already name another process.
+    if (impl_->exit_code) return {};
+    return backend::kill_process(impl_->process);
+}
+
 Result<CapturedOutput> read_both_to_end(std::optional<PipeReader> out, std::optional<PipeReader> err) {
     // Standard error is drained on a second thread while this one drains
     // standard output, so a child that fills one pipe never blocks.
     std::optional<Result<std::string>> err_result;
-    std::thread err_reader;
+    std::optional<Thread> err_reader;
     if (err) {
-        err_reader = std::thread([&] { err_result.emplace(err->read_to_end()); });
+        auto started = Thread::start(std::nullopt, default_stack_reservation,
+                                     [&] { err_result.emplace(err->read_to_end()); });
+        if (!started) return Unexpected{started.error()};
+        err_reader.emplace(std::move(started).value());
     }
+    std::optional<JoinOnExit> join_guard;
+    if (err_reader) join_guard.emplace(*err_reader);
+
     Result<std::string> out_result = out ? out->read_to_end() : Result<std::string>(std::string());
-    if (err_reader.joinable()) err_reader.join();
+    if (err_reader) {
+        auto joined = err_reader->join();
+        if (!joined) return Unexpected{joined.error()};
+        // Only running out of memory escapes a read.
+        if (joined.value().escaped_failure) {
+            return Unexpected{make_error(ErrorKind::OutOfMemory, "reading standard error failed by an exception")};
+        }
+    }
 
     if (!out_result) return Unexpected{out_result.error()};
     CapturedOutput captured;

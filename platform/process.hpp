@@ -9,6 +9,9 @@
 //   descendants) close it.
 // - Writing to a pipe whose reader has gone returns a BrokenPipe error; it
 //   never raises SIGPIPE in this process.
+// - The program is the path given, absolute or relative to the current
+//   directory, and nothing else: it is never looked up on PATH, and no
+//   extension is added to it.
 // - A start that fails in the child (for example a missing executable) is
 //   reported by Child::start as an error, never as a child that exits 127.
 // - Releasing a Child neither kills nor waits for the process.
@@ -23,30 +26,9 @@
 #include <vector>
 
 #include "platform/error.hpp"
+#include "platform/native_handle.hpp"
 
 namespace platform {
-
-// An owned OS handle: a file descriptor on POSIX, a HANDLE on Windows.
-class NativeHandle {
-public:
-    using Raw = std::intptr_t;
-    static constexpr Raw invalid = -1;
-
-    NativeHandle() = default;
-    explicit NativeHandle(Raw raw) : raw_(raw) {}
-    NativeHandle(NativeHandle&& other) noexcept : raw_(std::exchange(other.raw_, invalid)) {}
-    NativeHandle& operator=(NativeHandle&& other) noexcept;
-    NativeHandle(const NativeHandle&) = delete;
-    NativeHandle& operator=(const NativeHandle&) = delete;
-    ~NativeHandle() { close(); }
-
-    Raw raw() const { return raw_; }
-    bool valid() const { return raw_ != invalid; }
-    void close();
-
-private:
-    Raw raw_ = invalid;
-};
 
 // The parent's end of a child's standard input.
 class PipeWriter {
@@ -77,7 +59,7 @@ private:
 enum class Stdio { Inherit, Pipe, Null };
 
 struct Command {
-    std::string program;             // path of the executable, as given
+    std::string program;             // path of the executable, run as given
     std::vector<std::string> args;   // arguments after the program name
     // Set on top of the inherited environment, in order; a later pair with
     // the same name replaces an earlier one.

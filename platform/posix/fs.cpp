@@ -8,18 +8,29 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "platform/env_backend.hpp"
 #include "platform/fs.hpp"
+#include "platform/native_handle.hpp"
 
 namespace platform {
 
 namespace {
 
-std::string temp_root() {
+std::string tmpdir_variable() {
+    std::shared_lock reading(environment_lock());
     const char* tmpdir = std::getenv("TMPDIR");
-    std::string root = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+    return tmpdir != nullptr ? tmpdir : "";
+}
+
+std::string temp_root() {
+    std::string root = tmpdir_variable();
+    if (root.empty()) root = "/tmp";
     if (root.front() != '/') {
         // A relative TMPDIR still has to give an absolute path.
         std::vector<char> cwd(4096);
@@ -33,6 +44,18 @@ std::string temp_root() {
     return root;
 }
 
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+int fd_of(const NativeHandle& handle) { return static_cast<int>(handle.raw()); }
+
+// The directory that path names (as the directory dir_fd holds it), never
+// one a symbolic link points at.
+NativeHandle open_directory_no_follow(int dir_fd, const char* path) {
+    return NativeHandle(openat(dir_fd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 void remove_entries(int dir_fd);
 
 // Removes one entry of the directory dir_fd. A directory is entered through
@@ -40,29 +63,28 @@ void remove_entries(int dir_fd);
 // itself and whatever it points at is left alone.
 void remove_entry(int dir_fd, const char* name) {
     if (unlinkat(dir_fd, name, 0) == 0) return;
-    int sub = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub < 0) return;
-    remove_entries(sub);
-    close(sub);
+    NativeHandle sub = open_directory_no_follow(dir_fd, name);
+    if (!sub.valid()) return;
+    remove_entries(fd_of(sub));
+    sub.close();
     unlinkat(dir_fd, name, AT_REMOVEDIR);
 }
 
 void remove_entries(int dir_fd) {
-    int list_fd = dup(dir_fd);
-    if (list_fd < 0) return;
-    DIR* dir = fdopendir(list_fd);
-    if (dir == nullptr) {
-        close(list_fd);
-        return;
-    }
+    // The listing gets a descriptor of its own, which closedir closes.
+    NativeHandle list_fd(dup(dir_fd));
+    if (!list_fd.valid()) return;
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd_of(list_fd)));
+    if (!dir) return;
+    (void)list_fd.release();
     // Names are collected first: removing while reading a directory may
     // skip entries.
     std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir.get())) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(std::move(name));
     }
-    closedir(dir);
+    dir.reset();
     for (const std::string& name : names) remove_entry(dir_fd, name.c_str());
 }
 
@@ -81,10 +103,10 @@ Result<std::string> create_private_temp_dir(std::string_view prefix) {
 void remove_tree(const std::string& path) noexcept {
     try {
         if (unlink(path.c_str()) == 0) return;
-        int dir_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (dir_fd < 0) return;
-        remove_entries(dir_fd);
-        close(dir_fd);
+        NativeHandle dir = open_directory_no_follow(AT_FDCWD, path.c_str());
+        if (!dir.valid()) return;
+        remove_entries(fd_of(dir));
+        dir.close();
         rmdir(path.c_str());
     } catch (...) {
         // Out of memory while listing names: what is left stays.

@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/env_backend.hpp"
+#include "platform/process_backend.hpp"
 
 extern char** environ;
 
@@ -44,9 +46,7 @@ void ignore_sigpipe() {
 
 int fd_of(const NativeHandle& handle) { return static_cast<int>(handle.raw()); }
 
-OsError invalid_input(const char* message) { return make_error(ErrorKind::InvalidInput, message); }
-
-bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+pid_t pid_of(const OsProcess& process) { return static_cast<pid_t>(process.pid); }
 
 class SpawnFileActions {
 public:
@@ -117,7 +117,11 @@ Result<StreamSetup> prepare_stream(Stdio mode, int target) {
 // The inherited environment with the command's pairs applied in order.
 std::vector<std::string> child_environment(const Command& command) {
     std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    {
+        // set_env on another thread may be replacing environ meanwhile.
+        std::shared_lock reading(environment_lock());
+        for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    }
     for (const auto& [name, value] : command.env) {
         std::string prefix = name + "=";
         std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
@@ -132,21 +136,6 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     for (std::string& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
-}
-
-std::optional<OsError> check_command(const Command& command) {
-    if (command.program.empty() || holds_nul(command.program)) {
-        return invalid_input("program path is empty or holds NUL");
-    }
-    for (const std::string& arg : command.args) {
-        if (holds_nul(arg)) return invalid_input("argument holds NUL");
-    }
-    for (const auto& [name, value] : command.env) {
-        if (name.empty() || name.find('=') != std::string::npos || holds_nul(name) || holds_nul(value)) {
-            return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
-        }
-    }
-    return std::nullopt;
 }
 
 std::int32_t exit_code_of(int status) {
@@ -224,17 +213,9 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
     }
 }
 
-struct Child::Impl {
-    pid_t pid = -1;
-    std::optional<PipeWriter> stdin_pipe;
-    std::optional<PipeReader> stdout_pipe;
-    std::optional<PipeReader> stderr_pipe;
-    // Remembered once reaped: the pid is free for reuse from then on.
-    std::optional<std::int32_t> exit_code;
-};
+namespace backend {
 
-Result<Child> Child::start(const Command& command) {
-    if (auto invalid = check_command(command)) return Unexpected{*invalid};
+Result<Started> start_process(const Command& command) {
     ignore_sigpipe();
 
     const Stdio modes[3] = {command.stdin_mode, command.stdout_mode, command.stderr_mode};
@@ -269,77 +250,46 @@ Result<Child> Child::start(const Command& command) {
     std::vector<char*> envp = pointers_to(env_texts);
 
     // glibc's posix_spawn waits until the child has called exec, so a
-    // failed exec (a missing file, say) comes back here as its errno. The
-    // program is taken as the path given, never looked up on PATH.
+    // failed exec (a missing file, say) comes back here as its errno. Unlike
+    // posix_spawnp it takes the program as the path given.
     pid_t pid = -1;
     int rc = posix_spawn(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
     if (rc != 0) return Unexpected{os_error_from_code(rc)};
 
-    auto impl = std::make_unique<Impl>();
-    impl->pid = pid;
-    if (streams[0].parent_end.valid()) impl->stdin_pipe.emplace(std::move(streams[0].parent_end));
-    if (streams[1].parent_end.valid()) impl->stdout_pipe.emplace(std::move(streams[1].parent_end));
-    if (streams[2].parent_end.valid()) impl->stderr_pipe.emplace(std::move(streams[2].parent_end));
+    Started started;
+    started.process.pid = static_cast<std::uint32_t>(pid);
+    for (int target = 0; target < 3; ++target) started.pipes[target] = std::move(streams[target].parent_end);
     // The child's ends close as streams goes out of scope, so that the
     // parent's readers see the end of the stream when the child ends.
-    return Child(std::move(impl));
+    return started;
 }
 
-Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Child::Child(Child&&) noexcept = default;
-Child& Child::operator=(Child&&) noexcept = default;
-Child::~Child() = default;
-
-std::optional<PipeWriter> Child::take_stdin() {
-    if (!impl_) return std::nullopt;
-    return std::exchange(impl_->stdin_pipe, std::nullopt);
-}
-
-std::optional<PipeReader> Child::take_stdout() {
-    if (!impl_) return std::nullopt;
-    return std::exchange(impl_->stdout_pipe, std::nullopt);
-}
-
-std::optional<PipeReader> Child::take_stderr() {
-    if (!impl_) return std::nullopt;
-    return std::exchange(impl_->stderr_pipe, std::nullopt);
-}
-
-std::uint32_t Child::id() const { return impl_ ? static_cast<std::uint32_t>(impl_->pid) : 0; }
-
-Result<std::int32_t> Child::wait() {
-    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
-    if (impl_->exit_code) return *impl_->exit_code;
+Result<std::int32_t> wait_process(const OsProcess& process) {
     int status = 0;
-    while (waitpid(impl_->pid, &status, 0) < 0) {
+    while (waitpid(pid_of(process), &status, 0) < 0) {
         if (errno != EINTR) return Unexpected{last_os_error()};
     }
-    impl_->exit_code = exit_code_of(status);
-    return *impl_->exit_code;
+    return exit_code_of(status);
 }
 
-Result<std::optional<std::int32_t>> Child::try_wait() {
-    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
-    if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
+Result<std::optional<std::int32_t>> try_wait_process(const OsProcess& process) {
     int status = 0;
     pid_t reaped;
-    while ((reaped = waitpid(impl_->pid, &status, WNOHANG)) < 0) {
+    while ((reaped = waitpid(pid_of(process), &status, WNOHANG)) < 0) {
         if (errno != EINTR) return Unexpected{last_os_error()};
     }
     if (reaped == 0) return std::optional<std::int32_t>();
-    impl_->exit_code = exit_code_of(status);
-    return std::optional<std::int32_t>(*impl_->exit_code);
+    return std::optional<std::int32_t>(exit_code_of(status));
 }
 
-Result<void> Child::kill() {
-    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
-    // Once reaped, the pid may already name another process.
-    if (impl_->exit_code) return {};
+Result<void> kill_process(const OsProcess& process) {
     // A child that has ended but is not reaped yet is a zombie; kill
     // succeeds on it. ESRCH cannot normally happen, and means it is gone.
-    if (::kill(impl_->pid, SIGKILL) != 0 && errno != ESRCH) return Unexpected{last_os_error()};
+    if (::kill(pid_of(process), SIGKILL) != 0 && errno != ESRCH) return Unexpected{last_os_error()};
     return {};
 }
+
+}  // namespace backend
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(getpid()); }
 

@@ -4,34 +4,21 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
-#include <utility>
+#include <type_traits>
 
-#include "platform/thread.hpp"
+#include "platform/thread_backend.hpp"
 
 namespace platform {
 
-struct Thread::State {
-    pthread_t handle{};
-    bool joined = false;
-    std::optional<std::string> name;
-    std::function<void()> body;
-    // Written by the thread before it ends; read after pthread_join, which
-    // orders the two.
-    bool escaped_failure = false;
-};
-
 namespace {
 
-thread_local std::optional<std::string> this_thread_name;
+// The portable state keeps the handle as an integer.
+static_assert(std::is_integral_v<pthread_t> && sizeof(pthread_t) <= sizeof(std::uintptr_t));
 
-// Static initialisation runs on the main thread.
-const pthread_t main_thread = pthread_self();
+pthread_t handle_of(const Thread::State& state) { return static_cast<pthread_t>(state.native); }
 
 // Linux keeps 15 bytes of a thread name. The start is kept (it is what
 // tools show first), cut back so that no UTF-8 sequence is split.
@@ -56,85 +43,38 @@ std::size_t stack_size_for(std::size_t reservation) {
     return (size + page - 1) / page * page;
 }
 
-void* run_thread(void* raw) {
-    // The thread owns one reference to the state for as long as it runs.
-    std::unique_ptr<std::shared_ptr<Thread::State>> owner(static_cast<std::shared_ptr<Thread::State>*>(raw));
-    std::shared_ptr<Thread::State> state = std::move(*owner);
-    owner.reset();
-
-    if (state->name) {
-        this_thread_name = state->name;
-        pthread_setname_np(pthread_self(), os_thread_name(*state->name).c_str());
-    }
-    // The body and whatever it captured are released on this thread when it
-    // ends, not when the last handle goes.
-    std::function<void()> body = std::move(state->body);
-    try {
-        body();
-    } catch (abi::__forced_unwind&) {
-        // Thread cancellation unwinds through here and must go on.
-        throw;
-    } catch (...) {
-        state->escaped_failure = true;
-    }
-    body = nullptr;
+void* thread_entry(void* start_argument) {
+    run_started_thread(start_argument);
     return nullptr;
 }
 
 }  // namespace
 
-Result<Thread> Thread::start(std::optional<std::string> name, std::size_t stack_reservation,
-                             std::function<void()> body) {
-    auto state = std::make_shared<State>();
-    state->name = std::move(name);
-    state->body = std::move(body);
+namespace backend {
 
+Result<void> start_thread(Thread::State& state, std::size_t stack_reservation, void* start_argument) {
     pthread_attr_t attr;
     if (int rc = pthread_attr_init(&attr); rc != 0) return Unexpected{os_error_from_code(rc)};
     int rc = pthread_attr_setstacksize(&attr, stack_size_for(stack_reservation));
-    if (rc == 0) {
-        auto* arg = new std::shared_ptr<State>(state);
-        rc = pthread_create(&state->handle, &attr, run_thread, arg);
-        if (rc != 0) delete arg;
-    }
+    pthread_t handle{};
+    if (rc == 0) rc = pthread_create(&handle, &attr, thread_entry, start_argument);
     pthread_attr_destroy(&attr);
     // EAGAIN (the limit on threads or on memory for them) maps to WouldBlock.
     if (rc != 0) return Unexpected{os_error_from_code(rc)};
-    return Thread(std::move(state));
+    state.native = static_cast<std::uintptr_t>(handle);
+    return {};
 }
 
-Thread::Thread(std::shared_ptr<State> state) : state_(std::move(state)) {}
+void set_os_thread_name(const std::string& name) { pthread_setname_np(pthread_self(), os_thread_name(name).c_str()); }
 
-Thread::Thread(Thread&&) noexcept = default;
+void detach_thread(Thread::State& state) { pthread_detach(handle_of(state)); }
 
-Thread& Thread::operator=(Thread&& other) noexcept {
-    if (this != &other) {
-        if (joinable()) pthread_detach(state_->handle);
-        state_ = std::move(other.state_);
-    }
-    return *this;
+Result<void> join_thread(Thread::State& state) {
+    if (int rc = pthread_join(handle_of(state), nullptr); rc != 0) return Unexpected{os_error_from_code(rc)};
+    return {};
 }
 
-Thread::~Thread() {
-    if (joinable()) pthread_detach(state_->handle);
-}
-
-bool Thread::joinable() const { return state_ && !state_->joined; }
-
-Result<Thread::JoinOutcome> Thread::join() {
-    if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
-    if (int rc = pthread_join(state_->handle, nullptr); rc != 0) return Unexpected{os_error_from_code(rc)};
-    state_->joined = true;
-    return JoinOutcome{state_->escaped_failure};
-}
-
-std::optional<std::string> current_thread_name() {
-    if (this_thread_name) return this_thread_name;
-    if (is_main_thread()) return std::string("main");
-    return std::nullopt;
-}
-
-bool is_main_thread() { return pthread_equal(pthread_self(), main_thread) != 0; }
+}  // namespace backend
 
 std::uint64_t current_thread_os_id() { return static_cast<std::uint64_t>(gettid()); }
 

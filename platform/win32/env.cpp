@@ -7,24 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/env.hpp"
+#include "platform/env_backend.hpp"
 #include "platform/win32/wide_text.hpp"
 
-namespace platform {
+namespace platform::backend {
 
-namespace {
-
-bool valid_name(std::string_view name) {
-    return !name.empty() && name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-OsError invalid(const char* what) { return make_error(ErrorKind::InvalidInput, what); }
-
-}  // namespace
-
-EnvVar get_env(std::string_view name) {
+EnvVar read_env(std::string_view name) {
     EnvVar var;
-    if (!valid_name(name)) return var;
     auto wide_name = win32::to_wide(name);
     if (!wide_name) return var;
 
@@ -55,20 +44,19 @@ EnvVar get_env(std::string_view name) {
     }
 }
 
-Result<void> set_env(std::string_view name, std::string_view value) {
-    if (!valid_name(name)) return Unexpected{invalid("environment variable name is empty or holds '=' or NUL")};
-    if (value.find('\0') != std::string_view::npos) return Unexpected{invalid("environment variable value holds NUL")};
+Result<void> write_env(std::string_view name, std::string_view value) {
     auto wide_name = win32::to_wide(name);
     auto wide_value = win32::to_wide(value);
-    if (!wide_name || !wide_value) return Unexpected{invalid("environment variable name or value is not UTF-8")};
+    if (!wide_name || !wide_value) {
+        return Unexpected{make_error(ErrorKind::InvalidInput, "environment variable name or value is not UTF-8")};
+    }
     if (!SetEnvironmentVariableW(wide_name->c_str(), wide_value->c_str())) return Unexpected{last_os_error()};
     return {};
 }
 
-Result<void> unset_env(std::string_view name) {
-    if (!valid_name(name)) return Unexpected{invalid("environment variable name is empty or holds '=' or NUL")};
+Result<void> remove_env(std::string_view name) {
     auto wide_name = win32::to_wide(name);
-    if (!wide_name) return Unexpected{invalid("environment variable name is not UTF-8")};
+    if (!wide_name) return Unexpected{make_error(ErrorKind::InvalidInput, "environment variable name is not UTF-8")};
     // Removing a variable that is not there is not an error, as on POSIX.
     if (!SetEnvironmentVariableW(wide_name->c_str(), nullptr) && GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
         return Unexpected{last_os_error()};
@@ -76,4 +64,4 @@ Result<void> unset_env(std::string_view name) {
     return {};
 }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -31,6 +31,10 @@ struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 
+struct FindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+};
+
 // The SID string of the user this process runs as.
 Result<std::wstring> current_user_sid() {
     HANDLE raw_token = nullptr;
@@ -104,14 +108,16 @@ void remove_children(const std::wstring& directory) {
     // Names are collected first: removing while listing may skip entries.
     std::vector<std::pair<std::wstring, DWORD>> entries;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return;
+    HANDLE raw_find = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (raw_find == INVALID_HANDLE_VALUE) return;
+    std::unique_ptr<void, FindCloser> find(raw_find);
     do {
         std::wstring name = data.cFileName;
         if (name != L"." && name != L"..") entries.emplace_back(std::move(name), data.dwFileAttributes);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(raw_find, &data));
+    // Closed before going down the tree, so that searches do not pile up.
+    find.reset();
     for (const auto& [name, attributes] : entries) remove_entry(directory + L"\\" + name, attributes);
 }
 

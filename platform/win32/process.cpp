@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/env_backend.hpp"
+#include "platform/process_backend.hpp"
 #include "platform/win32/wide_text.hpp"
 
 namespace platform {
@@ -22,8 +24,6 @@ HANDLE handle_of(const NativeHandle& handle) { return reinterpret_cast<HANDLE>(h
 NativeHandle own(HANDLE handle) { return NativeHandle(reinterpret_cast<NativeHandle::Raw>(handle)); }
 
 OsError invalid_input(const char* message) { return make_error(ErrorKind::InvalidInput, message); }
-
-bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // One standard stream of the child being set up: the inheritable handle the
 // child gets (closed here once the child runs) and, for a pipe, the end
@@ -113,12 +113,11 @@ void append_argument(std::wstring& line, const std::wstring& arg) {
     line += L'"';
 }
 
-// The program is the first word, which CreateProcessW and the runtime both
-// read up to the closing quote with no escapes; a path holds no quotes.
-Result<std::wstring> command_line(const Command& command) {
-    auto program = win32::to_wide(command.program);
-    if (!program) return Unexpected{invalid_input("program path is not UTF-8")};
-    std::wstring line = L"\"" + *program + L"\"";
+// The program is also the first word, the child's argv[0], which the runtime
+// reads up to the closing quote with no escapes; a path holds no quotes.
+Result<std::wstring> command_line(const Command& command, const std::wstring& program) {
+    if (program.find(L'"') != std::wstring::npos) return Unexpected{invalid_input("program path holds '\"'")};
+    std::wstring line = L"\"" + program + L"\"";
     for (const std::string& arg : command.args) {
         auto wide = win32::to_wide(arg);
         if (!wide) return Unexpected{invalid_input("argument is not UTF-8")};
@@ -127,6 +126,10 @@ Result<std::wstring> command_line(const Command& command) {
     }
     return line;
 }
+
+struct EnvironmentStringsFreer {
+    void operator()(wchar_t* strings) const { FreeEnvironmentStringsW(strings); }
+};
 
 // The name of an entry "NAME=value". Entries for the current directory of
 // each drive look like "=C:=C:\dir": their name starts with the '='.
@@ -146,10 +149,16 @@ int compare_names(std::wstring_view a, std::wstring_view b) {
 // the entries sorted by name, case-insensitively.
 Result<std::wstring> environment_block(const Command& command) {
     std::vector<std::wstring> entries;
-    wchar_t* strings = GetEnvironmentStringsW();
-    if (strings == nullptr) return Unexpected{last_os_error()};
-    for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) entries.emplace_back(entry);
-    FreeEnvironmentStringsW(strings);
+    {
+        // One consistent copy, not one half before and half after a set_env
+        // on another thread.
+        std::shared_lock reading(environment_lock());
+        std::unique_ptr<wchar_t, EnvironmentStringsFreer> strings(GetEnvironmentStringsW());
+        if (!strings) return Unexpected{last_os_error()};
+        for (const wchar_t* entry = strings.get(); *entry != L'\0'; entry += wcslen(entry) + 1) {
+            entries.emplace_back(entry);
+        }
+    }
 
     for (const auto& [name, value] : command.env) {
         auto wide_name = win32::to_wide(name);
@@ -173,21 +182,6 @@ Result<std::wstring> environment_block(const Command& command) {
     if (entries.empty()) block += L'\0';
     block += L'\0';
     return block;
-}
-
-std::optional<OsError> check_command(const Command& command) {
-    if (command.program.empty() || holds_nul(command.program) || command.program.find('"') != std::string::npos) {
-        return invalid_input("program path is empty or holds NUL or '\"'");
-    }
-    for (const std::string& arg : command.args) {
-        if (holds_nul(arg)) return invalid_input("argument holds NUL");
-    }
-    for (const auto& [name, value] : command.env) {
-        if (name.empty() || name.find('=') != std::string::npos || holds_nul(name) || holds_nul(value)) {
-            return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
-        }
-    }
-    return std::nullopt;
 }
 
 // The attribute list that carries the child's inherited-handle list.
@@ -266,18 +260,12 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
     }
 }
 
-struct Child::Impl {
-    NativeHandle process;
-    DWORD pid = 0;
-    std::optional<PipeWriter> stdin_pipe;
-    std::optional<PipeReader> stdout_pipe;
-    std::optional<PipeReader> stderr_pipe;
-    std::optional<std::int32_t> exit_code;
-};
+namespace backend {
 
-Result<Child> Child::start(const Command& command) {
-    if (auto invalid = check_command(command)) return Unexpected{*invalid};
-    auto line = command_line(command);
+Result<Started> start_process(const Command& command) {
+    auto program = win32::to_wide(command.program);
+    if (!program) return Unexpected{invalid_input("program path is not UTF-8")};
+    auto line = command_line(command, *program);
     if (!line) return Unexpected{line.error()};
     auto environment = environment_block(command);
     if (!environment) return Unexpected{environment.error()};
@@ -309,15 +297,16 @@ Result<Child> Child::start(const Command& command) {
     startup.StartupInfo.hStdError = child_handles[2];
     startup.lpAttributeList = attribute.list();
 
-    // No application name: the system takes the program from the command
-    // line's first word and looks it up (adding ".exe", searching PATH) as
-    // the POSIX backend's posix_spawnp does.
+    // The program goes in as the application name too: so the system runs
+    // exactly that file, relative to the current directory, where from the
+    // command line alone it would add ".exe" and search the program's
+    // folder, the current one, the system's and PATH.
     // Wine, under heavy load, now and then refuses a start with
     // ERROR_INTERNAL_ERROR that a second try a moment later does not meet:
     // a few tries keep that from passing for a failure of the program.
     PROCESS_INFORMATION info{};
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(nullptr, line.value().data(), nullptr, nullptr, TRUE,
+        if (CreateProcessW(program->c_str(), line.value().data(), nullptr, nullptr, TRUE,
                            CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.value().data(),
                            nullptr, &startup.StartupInfo, &info)) {
             break;
@@ -327,74 +316,41 @@ Result<Child> Child::start(const Command& command) {
     }
     CloseHandle(info.hThread);
 
-    auto impl = std::make_unique<Impl>();
-    impl->process = own(info.hProcess);
-    impl->pid = info.dwProcessId;
-    if (streams[0].parent_end.valid()) impl->stdin_pipe.emplace(std::move(streams[0].parent_end));
-    if (streams[1].parent_end.valid()) impl->stdout_pipe.emplace(std::move(streams[1].parent_end));
-    if (streams[2].parent_end.valid()) impl->stderr_pipe.emplace(std::move(streams[2].parent_end));
+    Started started;
+    started.process.handle = own(info.hProcess);
+    started.process.pid = info.dwProcessId;
+    for (int i = 0; i < 3; ++i) started.pipes[i] = std::move(streams[i].parent_end);
     // The child's ends close as streams goes out of scope, so that the
     // parent's readers see the end of the stream when the child ends.
-    return Child(std::move(impl));
+    return started;
 }
 
-Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Child::Child(Child&&) noexcept = default;
-Child& Child::operator=(Child&&) noexcept = default;
-// Closing the process handle neither kills nor waits for the child.
-Child::~Child() = default;
-
-std::optional<PipeWriter> Child::take_stdin() {
-    if (!impl_) return std::nullopt;
-    return std::exchange(impl_->stdin_pipe, std::nullopt);
-}
-
-std::optional<PipeReader> Child::take_stdout() {
-    if (!impl_) return std::nullopt;
-    return std::exchange(impl_->stdout_pipe, std::nullopt);
-}
-
-std::optional<PipeReader> Child::take_stderr() {
-    if (!impl_) return std::nullopt;
-    return std::exchange(impl_->stderr_pipe, std::nullopt);
-}
-
-std::uint32_t Child::id() const { return impl_ ? impl_->pid : 0; }
-
-Result<std::int32_t> Child::wait() {
-    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
-    if (impl_->exit_code) return *impl_->exit_code;
+Result<std::int32_t> wait_process(const OsProcess& process) {
     // The wait decides whether the child has ended: a child may exit with
     // 259, which GetExitCodeProcess also reports for a running process.
-    if (WaitForSingleObject(handle_of(impl_->process), INFINITE) != WAIT_OBJECT_0) return Unexpected{last_os_error()};
-    auto code = exit_code_of(handle_of(impl_->process));
-    if (!code) return Unexpected{code.error()};
-    impl_->exit_code = code.value();
-    return code.value();
+    if (WaitForSingleObject(handle_of(process.handle), INFINITE) != WAIT_OBJECT_0) return Unexpected{last_os_error()};
+    return exit_code_of(handle_of(process.handle));
 }
 
-Result<std::optional<std::int32_t>> Child::try_wait() {
-    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
-    if (impl_->exit_code) return std::optional<std::int32_t>(*impl_->exit_code);
-    DWORD state = WaitForSingleObject(handle_of(impl_->process), 0);
+Result<std::optional<std::int32_t>> try_wait_process(const OsProcess& process) {
+    DWORD state = WaitForSingleObject(handle_of(process.handle), 0);
     if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>();
     if (state != WAIT_OBJECT_0) return Unexpected{last_os_error()};
-    auto code = exit_code_of(handle_of(impl_->process));
+    auto code = exit_code_of(handle_of(process.handle));
     if (!code) return Unexpected{code.error()};
-    impl_->exit_code = code.value();
     return std::optional<std::int32_t>(code.value());
 }
 
-Result<void> Child::kill() {
-    if (!impl_) return Unexpected{invalid_input("child handle was moved from")};
-    if (impl_->exit_code) return {};
-    if (TerminateProcess(handle_of(impl_->process), 1)) return {};
+Result<void> kill_process(const OsProcess& process) {
+    if (TerminateProcess(handle_of(process.handle), 1)) return {};
     // A process that has already exited refuses with access denied; the
     // handle keeps it from being reused, so the wait tells which it is.
     OsError error = last_os_error();
-    if (WaitForSingleObject(handle_of(impl_->process), 0) == WAIT_OBJECT_0) return {};
+    if (WaitForSingleObject(handle_of(process.handle), 0) == WAIT_OBJECT_0) return {};
     return Unexpected{error};
 }
+
+}  // namespace backend
 
 std::uint32_t current_process_id() { return GetCurrentProcessId(); }
 

@@ -1,12 +1,17 @@
 // Environment variables of this process: set, read back, unset.
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/env.hpp"
 #include "support.hpp"
 
 namespace {
 
+using platform_test::probe_command;
 using platform_test::require;
+using platform_test::run_probe;
 
 TEST(PlatformEnv, ValuesRoundTripAndUnsetIsToldApartFromEmpty) {
     const std::string name = "PLATFORM_TEST_ENV_VALUE";
@@ -34,6 +39,28 @@ TEST(PlatformEnv, NamesThatCannotExistAreRefused) {
         EXPECT_FALSE(platform::set_env(name, "x").ok());
         EXPECT_EQ(platform::get_env(name).state, platform::EnvVar::State::Unset);
     }
+}
+
+TEST(PlatformEnv, ChangesOnAnotherThreadDoNotDisturbChildrenBeingStarted) {
+    // New names make the environment grow, which moves it in memory while
+    // a child's copy of it is being taken.
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        while (!done) {
+            for (int i = 0; i < 50; ++i) (void)platform::set_env("PLATFORM_TEST_ENV_CHURN_" + std::to_string(i), "x");
+            for (int i = 0; i < 50; ++i) (void)platform::unset_env("PLATFORM_TEST_ENV_CHURN_" + std::to_string(i));
+            // Leaves the starts room to take the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        auto command = probe_command({"env", "PLATFORM_TEST_ENV_PAIR"});
+        command.env = {{"PLATFORM_TEST_ENV_PAIR", std::to_string(i)}};
+        auto result = run_probe(command);
+        EXPECT_EQ(result.out, "set:" + std::to_string(i)) << result.err;
+    }
+    done = true;
+    changer.join();
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/clock.hpp"
+#include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
 #include "support.hpp"
@@ -106,6 +108,40 @@ TEST(PlatformProcessStart, MissingExecutableIsAnErrorOfTheStart) {
         }
     }
     platform::remove_tree(dir);
+}
+
+TEST(PlatformProcessStart, ProgramIsThePathGivenAndNeverLookedUpOnPath) {
+    const std::string probe_text = PLATFORM_PROBE_PATH;
+    const std::filesystem::path probe(std::u8string(probe_text.begin(), probe_text.end()));
+    const std::u8string file_name = probe.filename().u8string();
+    const std::u8string relative = std::filesystem::relative(probe).u8string();
+    ASSERT_FALSE(relative.empty());
+
+    // PATH names only the probe's folder: a search would find the bare name.
+    platform::EnvVar saved_path = platform::get_env("PATH");
+    const std::u8string folder = probe.parent_path().u8string();
+    require(platform::set_env("PATH", std::string(folder.begin(), folder.end())), "set PATH");
+
+    auto bare = probe_command({"args", "x y"});
+    bare.program = std::string(file_name.begin(), file_name.end());
+    auto started = platform::Child::start(bare);
+    EXPECT_FALSE(started.ok()) << "a name found only on PATH started a child";
+    if (!started.ok()) {
+        EXPECT_EQ(started.error().kind, platform::ErrorKind::NotFound) << platform::describe(started.error());
+    }
+
+    // A relative path is taken from the current directory, as given.
+    auto by_relative_path = probe_command({"args", "x y"});
+    by_relative_path.program = std::string(relative.begin(), relative.end());
+    auto result = run_probe(by_relative_path);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "3:x y");
+
+    if (saved_path.is_set()) {
+        require(platform::set_env("PATH", saved_path.value), "restore PATH");
+    } else {
+        require(platform::unset_env("PATH"), "restore PATH");
+    }
 }
 
 TEST(PlatformProcessStreams, WritingToAChildThatExitedWithoutReadingIsBrokenPipe) {

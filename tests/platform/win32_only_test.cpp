@@ -61,10 +61,10 @@ TEST(Win32ProcessKill, KilledChildExitsWithCodeOne) {
     EXPECT_EQ(require(sleeper.wait(), "wait"), 1);
 }
 
-TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathAndWithoutExe) {
+TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathButNotWithoutExe) {
     // The program is the first word of a Windows command line, quoted
-    // there and read by the system's own rules, which also add ".exe"; on
-    // POSIX the path is passed as it is.
+    // there, and the system's application name; the system itself would
+    // add ".exe" to a bare command line's program, the contract does not.
     std::string dir = require(platform::create_private_temp_dir("win32 probe "), "create temp dir");
     std::string sub = platform::join_path(dir, "with blanks \xC3\xBC\xE6\x97\xA5");
     require(platform::create_directories(sub), "create directory");
@@ -74,13 +74,17 @@ TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathAndWithoutEx
                                std::filesystem::path(std::u8string(copy.begin(), copy.end())), ec);
     ASSERT_FALSE(ec) << ec.message();
 
-    for (std::string program : {copy, copy.substr(0, copy.size() - 4)}) {
-        SCOPED_TRACE(program);
-        auto command = probe_command({"args", "x y"});
-        command.program = program;
-        auto result = run_probe(command);
-        EXPECT_EQ(result.code, 0) << result.err;
-        EXPECT_EQ(result.out, "3:x y");
+    auto command = probe_command({"args", "x y"});
+    command.program = copy;
+    auto result = run_probe(command);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "3:x y");
+
+    command.program = copy.substr(0, copy.size() - 4);
+    auto started = platform::Child::start(command);
+    EXPECT_FALSE(started.ok()) << "started a child with id " << started.value().id();
+    if (!started.ok()) {
+        EXPECT_EQ(started.error().kind, platform::ErrorKind::NotFound) << platform::describe(started.error());
     }
     platform::remove_tree(dir);
 }
