@@ -130,6 +130,22 @@ TEST(NelkListener, ExitsByItselfWhenItsStateIsRemoved) {
     EXPECT_TRUE(listener.wait_for_exit()) << "an orphaned listener kept running";
 }
 
+// A reader that went away ends the listener's output: it must leave as on
+// a stop, its record removed, not be killed by a signal for writing.
+TEST(NelkListener, ExitsAndRemovesItsRecordWhenItsReaderHasGone) {
+    NelkSandbox sandbox;
+    platform::Child child = sandbox.start_listener("unread", 10);
+    // Closes the only read end of the listener's output.
+    child.take_stdout().reset();
+    RunningListener listener(std::move(child));
+    wait_until_live(sandbox, "unread");
+
+    ASSERT_EQ(sandbox.send("unread", unique_token("body")).status, 0);
+    ASSERT_TRUE(listener.wait_for_exit()) << "the listener kept running with nobody reading it";
+    EXPECT_EQ(listener.child().wait().value(), 1) << "-1 is death by a signal";
+    EXPECT_FALSE(platform::path_exists(sandbox.record_path("unread")));
+}
+
 // A caller that gave up removes its whole home and never stops the listener;
 // one that starts only after that must not bring the home back.
 TEST(NelkListener, DoesNotRecreateARemovedHome) {

@@ -110,8 +110,8 @@ std::string NelkSandbox::payload_for(const std::string& session_id) {
     return nlohmann::json{{"session_id", session_id}}.dump();
 }
 
-RunningListener NelkSandbox::listen(std::string_view name, int pulse_ms, std::string_view faults,
-                                    const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+platform::Child NelkSandbox::start_listener(std::string_view name, int pulse_ms, std::string_view faults,
+                                            const std::vector<std::pair<std::string, std::string>>& extra_env) const {
     platform::Command cmd =
         command({"poll", std::string(name), "listen", "--setup", "--pulse-interval", std::to_string(pulse_ms)}, faults);
     for (const auto& pair : extra_env) cmd.env.push_back(pair);
@@ -123,7 +123,12 @@ RunningListener NelkSandbox::listen(std::string_view name, int pulse_ms, std::st
     if (!child) {
         throw std::runtime_error("cannot start the listener: " + platform::describe(child.error()));
     }
-    return RunningListener(std::move(child.value()));
+    return std::move(child.value());
+}
+
+RunningListener NelkSandbox::listen(std::string_view name, int pulse_ms, std::string_view faults,
+                                    const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+    return RunningListener(start_listener(name, pulse_ms, faults, extra_env));
 }
 
 std::string NelkSandbox::wait_for_session(std::string_view name) const {

@@ -61,7 +61,11 @@ public:
     ToolRun hook_check(const std::string& session_id, std::string_view payload, std::string_view faults = "") const;
     StartedRun start_hook_check(const std::string& session_id) const;
 
-    // `poll NAME listen --setup --pulse-interval MS`, its output collected.
+    // `poll NAME listen --setup --pulse-interval MS` with its output on a
+    // pipe that nobody reads yet.
+    platform::Child start_listener(std::string_view name, int pulse_ms, std::string_view faults = "",
+                                   const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+    // The same, its output collected.
     RunningListener listen(std::string_view name, int pulse_ms, std::string_view faults = "",
                            const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
     // The listener's session id, once its info.json holds one; empty when

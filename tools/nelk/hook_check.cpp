@@ -5,6 +5,7 @@
 #include "tools/nelk/hook_check.hpp"
 
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <optional>
 
 #include "platform/env.hpp"
@@ -20,6 +21,11 @@ namespace nelk {
 namespace {
 
 constexpr std::string_view session_variable = "NELK_SESSION_ID";
+
+// How long hook-check keeps trying to read a message it has claimed. It
+// runs once, with no later pulse to try again on, and the host waits for
+// it; long enough to outlast another process holding the file open.
+constexpr std::chrono::milliseconds claimed_read_limit{10'000};
 
 // The session the payload and the environment agree on, or nothing (with a
 // warning).
@@ -94,13 +100,14 @@ int run_hook_check(const std::vector<std::string>& args, const Faults& faults) {
         return status_ok;
     }
     for (const std::string& id : pending_ids(*paths)) {
-        Claim claim = claim_message(*paths, id, DeliveryPath::Hook);
-        if (claim.result != ClaimResult::Claimed) continue;
-        if (!claim.message) {
-            report("hook-check: claimed message " + id + " could not be read");
+        if (claim_message(*paths, id, DeliveryPath::Hook) != ClaimResult::Claimed) continue;
+        // The message is ours alone now: nobody else will deliver it.
+        Outcome<Message> message = read_claimed_patiently(*paths, id, DeliveryPath::Hook, claimed_read_limit);
+        if (!message) {
+            report("hook-check: " + message.error().message + "; giving it up");
             continue;
         }
-        print(*claim.message);
+        print(message.value());
     }
     return status_ok;
 }

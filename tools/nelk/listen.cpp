@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
@@ -27,6 +28,9 @@ namespace {
 constexpr std::chrono::milliseconds default_pulse{100};
 constexpr std::chrono::milliseconds longest_pulse{60'000};
 constexpr std::chrono::milliseconds late_info_delay{1500};
+// How long the last look waits for a claimed message that cannot be read;
+// stop waits 3 s for the listener to exit.
+constexpr std::chrono::milliseconds last_read_limit{2000};
 
 struct ListenOptions {
     std::string name;
@@ -115,9 +119,12 @@ public:
             bool stopping = !faults_.has(Fault::IgnoreStop) && stop_requested(paths_);
             // The first and the last look go through the whole inbox; in
             // between, only a rung doorbell sends the listener there.
-            if (delivers(stopping) && (first_look || stopping || answer_doorbell(paths_))) {
+            // Messages claimed earlier but not readable then are tried
+            // again every pulse.
+            if (delivers(stopping)) {
+                bool look_into_inbox = first_look || stopping || answer_doorbell(paths_);
                 first_look = false;
-                if (!deliver_pending()) {
+                if (!deliver(look_into_inbox, stopping)) {
                     // Nobody reads us any more.
                     remove_listener_record(paths_);
                     return status_failed;
@@ -125,7 +132,7 @@ public:
             }
             if (stopping) {
                 remove_listener_record(paths_);
-                return status_ok;
+                return lost_any_ ? status_failed : status_ok;
             }
             platform::sleep_for(options_.pulse);
         }
@@ -149,18 +156,33 @@ private:
         return true;
     }
 
-    // Claims and prints every pending message; false when standard output
-    // failed.
-    bool deliver_pending() {
-        for (const std::string& id : pending_ids(paths_)) {
-            Claim claim = claim_message(paths_, id, DeliveryPath::Stream);
-            if (claim.result != ClaimResult::Claimed) continue;
-            if (!claim.message) {
-                report("claimed message " + id + " could not be read");
-                continue;
+    // Claims the pending messages when asked to look into the inbox, then
+    // prints every claimed message that can be read. One that cannot be
+    // read yet waits for the next pulse: no one else will deliver it. On
+    // the last look each gets a patient read, and one that still cannot be
+    // read is given up with a message naming its file. False when standard
+    // output failed.
+    bool deliver(bool look_into_inbox, bool last_look) {
+        if (look_into_inbox) {
+            for (const std::string& id : pending_ids(paths_)) {
+                if (claim_message(paths_, id, DeliveryPath::Stream) == ClaimResult::Claimed) unread_.push_back(id);
             }
-            if (!print(*claim.message)) return false;
         }
+        std::vector<std::string> still_unread;
+        for (const std::string& id : unread_) {
+            Outcome<Message> message = last_look
+                                           ? read_claimed_patiently(paths_, id, DeliveryPath::Stream, last_read_limit)
+                                           : read_claimed(paths_, id, DeliveryPath::Stream);
+            if (message) {
+                if (!print(message.value())) return false;
+            } else if (last_look) {
+                report("listener " + options_.name + ": " + message.error().message + "; giving it up");
+                lost_any_ = true;
+            } else {
+                still_unread.push_back(id);
+            }
+        }
+        unread_ = std::move(still_unread);
         return true;
     }
 
@@ -177,6 +199,10 @@ private:
     ListenerPaths paths_;
     const Faults& faults_;
     std::uint32_t pid_ = platform::current_process_id();
+    // Ids this listener has claimed but not yet been able to read, oldest
+    // first.
+    std::vector<std::string> unread_;
+    bool lost_any_ = false;
 };
 
 }  // namespace

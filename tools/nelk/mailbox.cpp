@@ -107,20 +107,37 @@ bool answer_doorbell(const ListenerPaths& paths) {
 
 std::vector<std::string> pending_ids(const ListenerPaths& paths) { return ids_with_suffix(paths.inbox, message_suffix); }
 
-Claim claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path) {
+ClaimResult claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path) {
     std::string pending = platform::join_path(paths.inbox, id + std::string(message_suffix));
     std::string target = claimed_path(paths, id, path);
     auto deadline = platform::monotonic_now() + retry_limit;
     for (;;) {
         auto moved = platform::rename_path(pending, target);
-        if (moved) break;
+        if (moved) return ClaimResult::Claimed;
         // Only a rename whose source is gone means the other path won.
-        if (moved.error().kind == platform::ErrorKind::NotFound) return Claim{ClaimResult::Taken, std::nullopt};
-        if (platform::monotonic_now() >= deadline) return Claim{ClaimResult::Retry, std::nullopt};
+        if (moved.error().kind == platform::ErrorKind::NotFound) return ClaimResult::Taken;
+        if (platform::monotonic_now() >= deadline) return ClaimResult::Retry;
         platform::sleep_for(retry_pause);
     }
-    // The file is ours alone now; a failed open is someone's passing glance.
-    return Claim{ClaimResult::Claimed, read_message_patiently({target})};
+}
+
+Outcome<Message> read_claimed(const ListenerPaths& paths, const std::string& id, DeliveryPath path) {
+    std::string file = claimed_path(paths, id, path);
+    auto bytes = platform::read_file(file);
+    if (!bytes) return platform::Unexpected{problem("cannot read claimed message " + file, bytes.error())};
+    std::optional<Message> message = decode_message(bytes.value());
+    if (!message) return platform::Unexpected{Problem{"claimed message " + file + " is malformed"}};
+    return *message;
+}
+
+Outcome<Message> read_claimed_patiently(const ListenerPaths& paths, const std::string& id, DeliveryPath path,
+                                        std::chrono::milliseconds limit) {
+    auto deadline = platform::monotonic_now() + limit;
+    for (;;) {
+        Outcome<Message> message = read_claimed(paths, id, path);
+        if (message || platform::monotonic_now() >= deadline) return message;
+        platform::sleep_for(retry_pause);
+    }
 }
 
 std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths) {

@@ -15,6 +15,7 @@
 // holds open cannot be removed: a caller that removes the whole state home
 // under a running listener would otherwise now and then fail to.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,17 +45,21 @@ bool answer_doorbell(const ListenerPaths& paths);
 std::vector<std::string> pending_ids(const ListenerPaths& paths);
 
 enum class ClaimResult {
-    Claimed,   // this path owns the message now
+    Claimed,   // this path owns the message now, and alone must deliver it
     Taken,     // the other path was first
     Retry,     // the rename kept failing for another reason; still pending
 };
 
-struct Claim {
-    ClaimResult result = ClaimResult::Retry;
-    std::optional<Message> message;  // set when Claimed and readable
-};
+ClaimResult claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path);
 
-Claim claim_message(const ListenerPaths& paths, const std::string& id, DeliveryPath path);
+// Reads a message that this path has claimed; the problem names the file.
+// On Windows another process may hold the file open for a while, so a read
+// can fail although nothing is wrong: nobody else will deliver the message,
+// so the claimer reads it again later instead of dropping it.
+Outcome<Message> read_claimed(const ListenerPaths& paths, const std::string& id, DeliveryPath path);
+// The same, trying again until the limit passes.
+Outcome<Message> read_claimed_patiently(const ListenerPaths& paths, const std::string& id, DeliveryPath path,
+                                        std::chrono::milliseconds limit);
 
 // Every message that is pending or that the listener has claimed, oldest
 // first, without claiming anything. Only the "both" fault uses it.

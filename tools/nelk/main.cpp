@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/args.hpp"
+#include "platform/signals.hpp"
 #include "platform/stdio.hpp"
 #include "tools/nelk/faults.hpp"
 #include "tools/nelk/hook_check.hpp"
@@ -28,6 +29,9 @@ int main() {
     // Lines end in "\n" on every target; a CR LF is printed only on purpose
     // (the crlf fault).
     platform::use_binary_standard_streams();
+    // A reader that has gone ends the listener's output as a failed write,
+    // after which it removes its record, instead of killing it by a signal.
+    platform::ignore_broken_pipe_signal();
 
     std::vector<std::string> args;
     std::vector<platform::Argument> given = platform::process_arguments();

@@ -1,0 +1,90 @@
+// A message whose file cannot be read right after it was claimed (on
+// Windows another process may hold it open for a while) is still delivered
+// by the path that claimed it: nobody else can deliver it any more.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/clock.hpp"
+#include "platform/fs.hpp"
+#include "tests/nelk/nelk_sandbox.hpp"
+#include "tests/nelk/wait_support.hpp"
+
+namespace nelk_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Longer than the old 2 s during which a claimer tried to read a message
+// before it dropped it.
+constexpr auto unreadable_for = 3s;
+
+// Puts a message into the listener's inbox that its claimer cannot read:
+// a file that holds no message yet (no line feed after a sender). Once the
+// claim has renamed it to claimed/<id><suffix>, and after unreadable_for,
+// the file gets the message.
+class UnreadableMessage {
+public:
+    UnreadableMessage(const NelkSandbox& sandbox, std::string_view listener, std::string suffix)
+        : dir_(sandbox.listener_dir(listener)),
+          claimed_(platform::join_path(platform::join_path(dir_, "claimed"), id + suffix)) {}
+
+    void queue() const {
+        std::string inbox = platform::join_path(dir_, "inbox");
+        ASSERT_TRUE(platform::write_file(platform::join_path(inbox, id + ".msg"), "not yet").ok());
+        ASSERT_TRUE(platform::write_file(platform::join_path(dir_, "doorbell"), "").ok());
+    }
+
+    // Waits for the claim, then makes the message readable late.
+    void make_readable_late(const std::string& body) const {
+        ASSERT_TRUE(eventually([&] { return platform::path_exists(claimed_); })) << "never claimed: " << claimed_;
+        platform::sleep_for(unreadable_for);
+        // The claimer may have the file open for a moment.
+        EXPECT_TRUE(eventually([&] { return platform::write_file(claimed_, "racesender\n" + body).ok(); }));
+    }
+
+private:
+    inline static const std::string id = "00000000000000000001-1-0";
+    std::string dir_;
+    std::string claimed_;
+};
+
+TEST(NelkClaimedRead, ListenerDeliversAMessageThatItCouldNotReadAtFirst) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("patient", 10);
+    wait_until_live(sandbox, "patient");
+    UnreadableMessage message(sandbox, "patient", ".stream");
+    ASSERT_NO_FATAL_FAILURE(message.queue());
+    std::string body = unique_token("late");
+    message.make_readable_late(body);
+
+    EXPECT_TRUE(listener.wait_for_output(line_for(body))) << listener.output();
+    EXPECT_EQ(sandbox.stop("patient").status, 0);
+    EXPECT_EQ(listener.finish(), line_for(body));
+}
+
+TEST(NelkClaimedRead, HookCheckDeliversAMessageThatItCouldNotReadAtFirst) {
+    NelkSandbox sandbox;
+    // With hook_only the listener leaves the message to hook-check.
+    RunningListener listener = sandbox.listen("patient", 10, "hook_only");
+    wait_until_live(sandbox, "patient");
+    std::string session = sandbox.wait_for_session("patient");
+    UnreadableMessage message(sandbox, "patient", ".hook");
+    ASSERT_NO_FATAL_FAILURE(message.queue());
+
+    ToolRun hook;
+    std::thread host([&] { hook = sandbox.run({"hook-check"}, NelkSandbox::payload_for(session), "",
+                                              {{"NELK_SESSION_ID", session}}); });
+    std::string body = unique_token("late");
+    message.make_readable_late(body);
+    host.join();
+
+    EXPECT_EQ(hook.status, 0) << hook.err;
+    EXPECT_EQ(hook.out, line_for(body)) << hook.err;
+}
+
+}  // namespace
+}  // namespace nelk_test
