@@ -8,10 +8,3 @@ set(_json_copy ${CMAKE_BINARY_DIR}/third_party/include)
 file(COPY ${NLOHMANN_JSON_INCLUDE_DIR}/nlohmann DESTINATION ${_json_copy})
 add_library(nlohmann_json_headers INTERFACE)
 target_include_directories(nlohmann_json_headers SYSTEM INTERFACE ${_json_copy})
-
-# GoogleTest, built from Debian's sources for whichever target this is.
-set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL SYSTEM)

@@ -10,11 +10,23 @@ export WINEDEBUG
 # No Mono or Gecko: nothing here needs them and they slow the prefix set-up.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml="
 
-# Debian installs the 64-bit loader outside PATH, and its wineserver wrapper
-# forces -p0; call the binaries themselves. A loader that has to start the
-# server on its own then starts this one.
-wine_loader=/usr/lib/wine/wine64
-wine_server=/usr/lib/wine/wineserver64
+# The loader: wine64 or wine on PATH, else where Debian's wine64 package puts
+# it (outside PATH). Empty when there is no Wine; WINE_LOADER overrides.
+wine_loader=${WINE_LOADER:-$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)}
+[ -x "$wine_loader" ] || wine_loader=
+# The server: Debian's own binary first, as its wineserver wrapper forces
+# -p0 (no idle time); otherwise the one beside the loader, or on PATH. A
+# loader that has to start the server on its own then starts this one.
+wine_server=
+if [ -n "$wine_loader" ]; then
+    for candidate in /usr/lib/wine/wineserver64 "${wine_loader%/*}/wineserver64" "${wine_loader%/*}/wineserver"; do
+        if [ -x "$candidate" ]; then
+            wine_server=$candidate
+            break
+        fi
+    done
+    [ -n "$wine_server" ] || wine_server=$(command -v wineserver || true)
+fi
 export WINESERVER="$wine_server"
 
 # Held exclusively while the server is checked, started or stopped.

@@ -11,6 +11,10 @@
 # so that no Windows child it leaves running can hold CTest's pipe either.
 set -eu
 . "$(dirname "$0")/wine-env.sh"
+if [ -z "$wine_loader" ]; then
+    echo "wine-run.sh: Wine not found (no wine64 or wine on PATH, no /usr/lib/wine/wine64)" >&2
+    exit 1
+fi
 
 # How long the server stays up once no program runs; scripts/wine-stop.sh
 # (and the CTest clean-up) end it sooner.

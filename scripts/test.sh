@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), then configures, builds and
-# tests every preset. Ends with one line: "N passed, N failed".
+# tests every preset, with as many tests at once as the machine has
+# processors. Ends with one line: "N passed, N failed, N skipped".
 # Usage: scripts/test.sh [PRESET...]   (default: linux linux-asan windows)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils)
+packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
+  libncurses-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -22,20 +24,21 @@ fi
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan windows)
 
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
 passed=0
 failed=0
 skipped=0
 for preset in "${presets[@]}"; do
   echo "=== $preset"
-  log=$(mktemp)
   if ! cmake --preset "$preset" >"$log" 2>&1 || ! cmake --build --preset "$preset" >>"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$preset: configure or build failed"
     failed=$((failed + 1))
-    rm -f "$log"
     continue
   fi
-  ctest --preset "$preset" 2>&1 | tee "$log"
+  ctest --preset "$preset" -j "$(nproc)" 2>&1 | tee "$log"
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$summary" ]; then
     echo "$preset: no test summary"
@@ -49,7 +52,6 @@ for preset in "${presets[@]}"; do
     failed=$((failed + bad))
     skipped=$((skipped + skip))
   fi
-  rm -f "$log"
 done
 
 [ -x scripts/wine-stop.sh ] && scripts/wine-stop.sh >/dev/null 2>&1

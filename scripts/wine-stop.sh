@@ -6,7 +6,7 @@
 set -u
 . "$(dirname "$0")/../cmake/wine-env.sh"
 
-[ -d "$WINEPREFIX" ] || exit 0
+[ -d "$WINEPREFIX" ] && [ -n "$wine_server" ] || exit 0
 exec 8>"$wine_setup_lock"
 flock 8
 exec 9>"$wine_busy_lock"
