@@ -13,6 +13,13 @@ namespace platform {
 // Pending output is flushed first. Calling it again is harmless.
 void use_binary_standard_streams();
 
+// Passes every line that a program writes through the C and C++ streams
+// to standard output on at once, as the report's own writes are, so that a
+// test's output that is not captured falls between the report's lines in
+// the order written. (The Windows C runtime has no line buffering: there
+// the stream is left unbuffered.)
+void line_buffer_standard_output();
+
 // Writes every byte to the standard output stream itself, past the C and
 // C++ stream buffers (which the output capture of tests takes over). A
 // closed, full or broken stream comes back as the error (BrokenPipe when

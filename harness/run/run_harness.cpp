@@ -18,6 +18,8 @@
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
 #include "platform/process.hpp"
+#include "platform/signals.hpp"
+#include "platform/stdio.hpp"
 
 namespace harness {
 
@@ -63,6 +65,11 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
 }  // namespace
 
 void run_harness(std::span<const RegisteredTest* const> table) {
+    // Whatever entry the executable has: a closed standard output is an
+    // output error, not the end of the process, and a test's own lines
+    // reach standard output as they are written.
+    platform::ignore_broken_pipe_signal();
+    platform::line_buffer_standard_output();
     install_failure_reporter();
     const std::vector<platform::Argument> arguments = platform::process_arguments();
     const std::vector<RegisteredTest> tests = copy_static_tests(table);

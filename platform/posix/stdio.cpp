@@ -3,12 +3,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/stdio.hpp"
 
 namespace platform {
 
 void use_binary_standard_streams() {}
+
+void line_buffer_standard_output() {
+    std::fflush(stdout);
+    (void)std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
 
 Result<void> write_standard_output(std::string_view bytes) {
     while (!bytes.empty()) {

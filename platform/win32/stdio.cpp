@@ -21,6 +21,12 @@ void use_binary_standard_streams() {
     (void)_setmode(_fileno(stderr), _O_BINARY);
 }
 
+void line_buffer_standard_output() {
+    std::fflush(stdout);
+    // Its _IOLBF means full buffering.
+    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
 Result<void> write_standard_output(std::string_view bytes) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
