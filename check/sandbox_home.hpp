@@ -10,7 +10,6 @@ namespace check {
 
 class SandboxHome {
 public:
-    explicit SandboxHome(std::string path) : path_(std::move(path)) {}
     SandboxHome(const SandboxHome&) = delete;
     SandboxHome& operator=(const SandboxHome&) = delete;
     SandboxHome(SandboxHome&& other) noexcept : path_(std::exchange(other.path_, std::string())) {}
@@ -22,6 +21,12 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Only create_sandbox_home hands out a home: the handle deletes the
+    // whole tree it is given, so it must never be pointed at one it did not
+    // make.
+    friend SandboxHome create_sandbox_home();
+    explicit SandboxHome(std::string path) : path_(std::move(path)) {}
+
     std::string path_;
 };
 
