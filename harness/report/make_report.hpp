@@ -39,7 +39,8 @@ std::unique_ptr<ReportFormatter> make_listing_report(const TestOptions& options)
 std::unique_ptr<ReportFormatter> make_listing_report(const TestOptions& options, ReportSink sink);
 
 // The single entry through which a run delivers its events: log line,
-// the report's operation, the tally.
-OutputResult on_run_event(const RunEvent& event, RunTally& tally, ReportFormatter& report);
+// the report's operation, the tally (which keeps a result's captured
+// bytes, moved out of the event).
+OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& report);
 
 }  // namespace harness

@@ -2,6 +2,7 @@
 // operation, and the tally, in that order.
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "harness/report/bench_summary_text.hpp"
@@ -32,8 +33,10 @@ OutputResult write_log_line(const FinishedTest& result, RunTally& tally) {
     return tally.log_file->write(line + "\n");
 }
 
-void count(const FinishedTest& result, RunTally& tally) {
-    TalliedResult entry{result.descriptor, result.captured};
+// Takes the captured bytes: a test's output may be large, and the tally is
+// the one place that keeps it.
+void count(FinishedTest& result, RunTally& tally) {
+    TalliedResult entry{result.descriptor, std::move(result.captured)};
     const TestOutcome& outcome = result.outcome;
     if (outcome.is<TestOutcome::Ok>()) {
         ++tally.passed;
@@ -56,7 +59,7 @@ void count(const FinishedTest& result, RunTally& tally) {
     }
 }
 
-OutputResult handle_result(const FinishedTest& result, RunTally& tally, ReportFormatter& report) {
+OutputResult handle_result(FinishedTest& result, RunTally& tally, ReportFormatter& report) {
     if (auto logged = write_log_line(result, tally); !logged) return logged;
     if (auto reported = report.test_result(result, tally); !reported) return reported;
     count(result, tally);
@@ -65,9 +68,9 @@ OutputResult handle_result(const FinishedTest& result, RunTally& tally, ReportFo
 
 }  // namespace
 
-OutputResult on_run_event(const RunEvent& event, RunTally& tally, ReportFormatter& report) {
+OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& report) {
     return std::visit(
-        [&](const auto& payload) -> OutputResult {
+        [&](auto& payload) -> OutputResult {
             using Event = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<Event, RunEvent::FilteredOut>) {
                 tally.filtered_out = payload.count;

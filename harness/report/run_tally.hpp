@@ -1,6 +1,6 @@
 #pragma once
 // The counters, result lists and log file of one run. Made before the first
-// event, changed only by on_run_event (report/run_event_handler.hpp) on the
+// event, changed only by on_run_event (report/make_report.hpp) on the
 // thread that drives the run, read by every format's run finish.
 
 #include <chrono>

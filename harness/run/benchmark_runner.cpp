@@ -87,7 +87,7 @@ FinishedTest run_benchmark(std::size_t id, const RegisteredTest& benchmark, bool
     } else if (!timer.samples_ns().empty()) {
         outcome = TestOutcome::Bench{summarize_samples(timer.samples_ns(), timer.bytes)};
     }
-    return FinishedTest{id, benchmark.descriptor, std::move(outcome), std::nullopt, buffer->copy_out()};
+    return FinishedTest{id, benchmark.descriptor, std::move(outcome), std::nullopt, buffer->take_out()};
 }
 
 }  // namespace harness

@@ -21,6 +21,11 @@ std::string CaptureBuffer::copy_out() const {
     return bytes_;
 }
 
+std::string CaptureBuffer::take_out() {
+    std::lock_guard<std::mutex> held(lock_);
+    return std::exchange(bytes_, std::string());
+}
+
 namespace {
 
 // The target is read on every write, so the fast path reads a plain

@@ -30,7 +30,7 @@
 //       payload = settle_caught_exception(descriptor);  // target still set
 //   }
 //   clear_capture_target();
-//   std::string captured = buffer->copy_out();
+//   std::string captured = buffer->take_out();
 
 #include <memory>
 #include <mutex>
@@ -40,13 +40,17 @@
 namespace harness {
 
 // A growable byte string behind a lock: the test's threads append, the
-// worker copies it out at the end. Nothing is ever removed.
+// worker takes it out at the end.
 class CaptureBuffer {
 public:
     void append(std::string_view bytes);
     // The bytes so far, whatever any writer did: a writer that failed while
     // appending leaves the bytes as they were when it stopped.
     std::string copy_out() const;
+    // The bytes so far, taken out without a copy (the worker's way at the
+    // end of a test): what a thread of the test writes afterwards starts
+    // anew and is never read.
+    std::string take_out();
 
 private:
     mutable std::mutex lock_;

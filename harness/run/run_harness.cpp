@@ -56,7 +56,8 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     RunTally tally = std::move(made).value();
 
     const auto started = platform::monotonic_now();
-    auto ran = execute_tests(options, tests, [&](RunEvent event) { return on_run_event(event, tally, *report); });
+    auto ran = execute_tests(options, tests,
+                             [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); });
     if (!ran) return platform::unexpected(ran.error());
     tally.suite_time = platform::monotonic_now() - started;
     return report->run_finish(tally);

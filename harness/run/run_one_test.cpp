@@ -50,7 +50,7 @@ void run_one_test(const WorkerSettings& settings, std::size_t id, const Register
     clear_capture_target();
 
     TestOutcome outcome = compute_outcome(test.descriptor, payload, settings.time_limits, exec_time);
-    results.send(FinishedTest{id, test.descriptor, std::move(outcome), exec_time, buffer->copy_out()});
+    results.send(FinishedTest{id, test.descriptor, std::move(outcome), exec_time, buffer->take_out()});
 }
 
 }  // namespace harness
