@@ -2,12 +2,12 @@
 # Installs what the build needs (Debian 12), then configures, builds and
 # tests every preset, with as many tests at once as the machine has
 # processors. Ends with one line: "N passed, N failed, N skipped".
-# Usage: scripts/test.sh [PRESET...]   (default: linux linux-asan windows)
+# Usage: scripts/test.sh [PRESET...]   (default: linux linux-asan linux-tsan windows)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev)
+  libncurses-dev jq)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -22,7 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan windows)
+[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan windows)
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
