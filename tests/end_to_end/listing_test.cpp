@@ -10,6 +10,7 @@ using e2e::RunCase;
 const std::string every_entry =
     "bench_nothing: benchmark\n"
     "bench_sum_vector: benchmark\n"
+    "escape_awkward_output: test\n"
     "fail_assert_eq: test\n"
     "fail_returns_status: test\n"
     "ignore_plain: test\n"
@@ -31,7 +32,7 @@ TEST_P(SampleListing, PrintsEveryByte) { e2e::expect_run(e2e::sample::program, G
 INSTANTIATE_TEST_SUITE_P(
     Lists, SampleListing,
     ::testing::Values(
-        RunCase{"pretty_everything", {"--list"}, {}, 0, every_entry + "\n13 tests, 2 benchmarks\n"},
+        RunCase{"pretty_everything", {"--list"}, {}, 0, every_entry + "\n14 tests, 2 benchmarks\n"},
         RunCase{"terse_everything", {"--list", "-q"}, {}, 0, every_entry},
         RunCase{"pretty_filtered", {"--list", "bench_", "pass_simple"}, {}, 0,
                 "bench_nothing: benchmark\nbench_sum_vector: benchmark\npass_simple: test\n\n"

@@ -49,7 +49,7 @@ TEST_F(SampleLogFile, RecordsEachResultInArrivalOrder) {
              "\nfailures:\n"
              "    fail_returns_status\n"
              "    panic_missing\n" +
-             summary(false, 2, 2, 2, 0, 9)});
+             summary(false, 2, 2, 2, 0, test_count - 6)});
     EXPECT_EQ(log_contents(),
               "failed fail_returns_status\n"
               "ignored ignore_plain\n"
@@ -65,7 +65,8 @@ TEST_F(SampleLogFile, RecordsTheExecutionTimeWhenTimed) {
         e2e::run_program(program, {"-Z", "unstable-options", "--report-time", "--logfile", log_, "--exact",
                                    "pass_simple"},
                          {e2e::unlocked}),
-        {"", {}, {}, 0, warning + "\nrunning 1 test\ntest pass_simple ... ok <X.XXXs>\n" + summary(true, 1, 0, 0, 0, 14)});
+        {"", {}, {}, 0,
+         warning + "\nrunning 1 test\ntest pass_simple ... ok <X.XXXs>\n" + summary(true, 1, 0, 0, 0, test_count - 1)});
     EXPECT_EQ(log_contents(), "ok pass_simple <X.XXXs>\n");
 }
 

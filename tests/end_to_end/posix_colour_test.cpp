@@ -42,7 +42,8 @@ std::string mixed_report(const Colours& c, bool captured = true) {
            "\nfailures:\n"
            "    fail_returns_status\n"
            "\ntest result: " + paint(c.red, "FAILED") +
-           ". 1 passed; 1 failed; 1 ignored; 0 measured; 12 filtered out; finished in X.XXs\n\n";
+           ". 1 passed; 1 failed; 1 ignored; 0 measured; " + std::to_string(e2e::sample::test_count - 3) +
+           " filtered out; finished in X.XXs\n\n";
 }
 
 struct TerminalCase {
@@ -94,7 +95,8 @@ TEST(SampleColourTerminalTimes, SuffixTakesTheColourOfTheThresholdReached) {
                   "\nrunning 1 test\ntest slow_sleeps_200ms ... " + xterm_256color.green + "ok" +
                       xterm_256color.reset + suffix + "\n\ntest result: " + xterm_256color.green + "ok" +
                       xterm_256color.reset +
-                      ". 1 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in X.XXs\n\n");
+                      ". 1 passed; 0 failed; 0 ignored; 0 measured; " + std::to_string(e2e::sample::test_count - 1) +
+                      " filtered out; finished in X.XXs\n\n");
         EXPECT_EQ(ending.status, 0);
     }
 }

@@ -11,14 +11,14 @@ using e2e::unlocked;
 using namespace e2e::sample;
 
 const std::string prints_alone = "\nrunning 1 test\ntest pass_prints ... hello from pass_prints\nok\n" +
-                                 summary(true, 1, 0, 0, 0, 14);
+                                 summary(true, 1, 0, 0, 0, test_count - 1);
 const std::string prints_among_others = "\nrunning 1 test\nhello from pass_prints\ntest pass_prints ... ok\n" +
-                                        summary(true, 1, 0, 0, 0, 14);
+                                        summary(true, 1, 0, 0, 0, test_count - 1);
 
 const std::string slow_failures = "\nfailures:\n\n" + slow_fails_block(true) +
                                   "\nfailures:\n"
                                   "    slow_sleeps_50ms_then_fails\n" +
-                                  summary(false, 1, 1, 0, 0, 13);
+                                  summary(false, 1, 1, 0, 0, test_count - 2);
 
 class SampleRunShape : public ::testing::TestWithParam<RunCase> {};
 
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "\nfailures:\n"
                 "\nfailures:\n"
                 "    fail_assert_eq\n" +
-                    summary(false, 0, 1, 0, 0, 14),
+                    summary(false, 0, 1, 0, 0, test_count - 1),
                 failure_report("fail_assert_eq", std::string(SAMPLE_SUITE_SOURCE_DIR) + "/sample_failing.cpp:13:23",
                                "assertion `left == right` failed: the sum is off\n  left: 2\n right: 3", true)},
         // The first failure ends the run: fail_returns_status never starts.
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fail_assert_eq_block(true) +
                     "\nfailures:\n"
                     "    fail_assert_eq\n" +
-                    summary(false, 0, 1, 0, 0, 13)}),
+                    summary(false, 0, 1, 0, 0, test_count - 2)}),
     e2e::case_name);
 
 }  // namespace

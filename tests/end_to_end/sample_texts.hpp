@@ -11,7 +11,7 @@ namespace e2e::sample {
 // The sample suite executable, as this build names it.
 inline const std::string program = SAMPLE_SUITE_PATH;
 
-inline constexpr int test_count = 15;
+inline constexpr int test_count = 16;
 
 // The line a process writes after its first failure report only.
 inline constexpr std::string_view backtrace_note =

@@ -60,7 +60,7 @@ TEST(SampleColourWin32, AlwaysIntoAFileWritesNoEscapeSequences) {
                   e2e::sample::fail_returns_status_block() +
                   "\nfailures:\n"
                   "    fail_returns_status\n" +
-                  e2e::sample::summary(false, 1, 1, 1, 0, 12));
+                  e2e::sample::summary(false, 1, 1, 1, 0, e2e::sample::test_count - 3));
     platform::remove_tree(dir.value());
 }
 

@@ -3,8 +3,8 @@
 // writes it. The end-to-end tests run it and compare its reports byte for
 // byte, so a change to any test here changes their expected output.
 //
-// Names start with the kind of test (bench_, fail_, ignore_, panic_, pass_,
-// print_, slow_), so that a filter selects one kind.
+// Names start with the kind of test (bench_, escape_, fail_, ignore_, panic_,
+// pass_, print_, slow_), so that a filter selects one kind.
 #include "harness/run/registry.hpp"
 #include "harness/run/run_harness.hpp"
 #include "platform/stdio.hpp"
