@@ -22,6 +22,7 @@
 
 #include "platform/env_backend.hpp"
 #include "platform/process_backend.hpp"
+#include "platform/signals.hpp"
 
 extern char** environ;
 
@@ -36,12 +37,7 @@ using SteadyClock = std::chrono::steady_clock;
 // POSIX_SPAWN_SETSIGDEF, since an ignored signal survives exec.
 void ignore_sigpipe() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, nullptr);
-    });
+    std::call_once(once, ignore_broken_pipe_signal);
 }
 
 int fd_of(const NativeHandle& handle) { return static_cast<int>(handle.raw()); }
