@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Writes the generated suites of the run-overhead benchmark into DIR, each
+# once with this harness's markers and once with GoogleTest's:
+#   W1  10,000 trivial passing tests
+#   W2   1,000 tests each writing one line to std::cout
+#   W3     200 tests each sleeping 10 ms
+#   W4   1,000 tests of which 100 fail an equality check
+# Usage: bench/run_overhead/generate.sh DIR
+set -euo pipefail
+dir=$1
+mkdir -p "$dir"
+
+# emit SUITE COUNT BODY-FOR-OURS BODY-FOR-GTEST: one file per framework;
+# the bodies may use $i.
+emit() {
+  local suite=$1 count=$2 ours_body=$3 gtest_body=$4
+  {
+    echo '#include <chrono>'
+    echo '#include <iostream>'
+    echo '#include <thread>'
+    echo '#include "harness/registration.hpp"'
+    echo '#include "harness/run/assertions.hpp"'
+    for ((i = 1; i <= count; i++)); do
+      echo "HARNESS_TEST(${suite}_$i) { $(eval "echo \"$ours_body\"") }"
+    done
+  } >"$dir/${suite}_ours.cpp"
+  {
+    echo '#include <chrono>'
+    echo '#include <iostream>'
+    echo '#include <thread>'
+    echo '#include <gtest/gtest.h>'
+    for ((i = 1; i <= count; i++)); do
+      echo "TEST($suite, t$i) { $(eval "echo \"$gtest_body\"") }"
+    done
+  } >"$dir/${suite}_gtest.cpp"
+}
+
+emit w1 10000 'volatile int value = $i; (void)value;' 'volatile int value = $i; (void)value;'
+emit w2 1000 'std::cout << \"line from test $i\" << std::endl;' 'std::cout << \"line from test $i\" << std::endl;'
+emit w3 200 'std::this_thread::sleep_for(std::chrono::milliseconds(10));' \
+  'std::this_thread::sleep_for(std::chrono::milliseconds(10));'
+emit w4 1000 'harness::assert_eq($i % 10 == 0 ? 1 : 0, 0);' 'ASSERT_EQ($i % 10 == 0 ? 1 : 0, 0);'
