@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "harness/report/time_text.hpp"
-#include "platform/utf8.hpp"
+#include "harness/text/utf8_repair.hpp"
 
 namespace harness {
 
@@ -63,7 +63,7 @@ std::string results_section(std::string_view title, const std::vector<TalliedRes
     for (const TalliedResult& result : results) {
         if (result.captured.empty()) continue;
         outputs += "---- " + std::string(result.descriptor.name) + " stdout ----\n";
-        outputs += platform::decode_utf8_lossy(result.captured);
+        outputs += repair_utf8(result.captured);
         outputs += "\n";
     }
     std::string text = heading;
