@@ -32,8 +32,8 @@ def main():
     runs = int(sys.argv[1])
     output_dir = sys.argv[2]
     commands = []
-    for spec in sys.argv[3:]:
-        name, _, command = spec.partition("=")
+    for argument in sys.argv[3:]:
+        name, _, command = argument.partition("=")
         commands.append((name, shlex.split(command)))
     walls = {name: [] for name, _ in commands}
     rss = {name: [] for name, _ in commands}
