@@ -10,29 +10,35 @@ set -euo pipefail
 dir=$1
 mkdir -p "$dir"
 
-# emit SUITE COUNT BODY-FOR-OURS BODY-FOR-GTEST: one file per framework;
-# the bodies may use $i.
+# emit SUITE COUNT BODY-FOR-OURS BODY-FOR-GTEST: files of at most 500 tests
+# per framework (SUITE_ours_K.cpp, SUITE_gtest_K.cpp), so that no one file
+# takes the compiler long; the bodies may use $i.
 emit() {
   local suite=$1 count=$2 ours_body=$3 gtest_body=$4
-  {
-    echo '#include <chrono>'
-    echo '#include <iostream>'
-    echo '#include <thread>'
-    echo '#include "harness/registration.hpp"'
-    echo '#include "harness/run/assertions.hpp"'
-    for ((i = 1; i <= count; i++)); do
-      echo "HARNESS_TEST(${suite}_$i) { $(eval "echo \"$ours_body\"") }"
-    done
-  } >"$dir/${suite}_ours.cpp"
-  {
-    echo '#include <chrono>'
-    echo '#include <iostream>'
-    echo '#include <thread>'
-    echo '#include <gtest/gtest.h>'
-    for ((i = 1; i <= count; i++)); do
-      echo "TEST($suite, t$i) { $(eval "echo \"$gtest_body\"") }"
-    done
-  } >"$dir/${suite}_gtest.cpp"
+  local chunk=500 part first last
+  for ((part = 0; part * chunk < count; part++)); do
+    first=$((part * chunk + 1))
+    last=$(((part + 1) * chunk < count ? (part + 1) * chunk : count))
+    {
+      echo '#include <chrono>'
+      echo '#include <iostream>'
+      echo '#include <thread>'
+      echo '#include "harness/registration.hpp"'
+      echo '#include "harness/run/assertions.hpp"'
+      for ((i = first; i <= last; i++)); do
+        echo "HARNESS_TEST(${suite}_$i) { $(eval "echo \"$ours_body\"") }"
+      done
+    } >"$dir/${suite}_ours_$part.cpp"
+    {
+      echo '#include <chrono>'
+      echo '#include <iostream>'
+      echo '#include <thread>'
+      echo '#include <gtest/gtest.h>'
+      for ((i = first; i <= last; i++)); do
+        echo "TEST($suite, t$i) { $(eval "echo \"$gtest_body\"") }"
+      done
+    } >"$dir/${suite}_gtest_$part.cpp"
+  done
 }
 
 emit w1 10000 'volatile int value = $i; (void)value;' 'volatile int value = $i; (void)value;'
