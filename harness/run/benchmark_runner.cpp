@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
-#include "harness/run/backtrace_text.hpp"
 #include "harness/run/bencher.hpp"
-#include "harness/run/capture.hpp"
-#include "harness/run/foreign_failure.hpp"
+#include "harness/run/captured_call.hpp"
 #include "platform/clock.hpp"
 
 namespace harness {
@@ -68,26 +68,19 @@ BenchSummary summarize_samples(std::span<const double> samples_ns, std::uint64_t
 }
 
 FinishedTest run_benchmark(std::size_t id, const RegisteredTest& benchmark, bool no_capture) {
-    auto buffer = std::make_shared<CaptureBuffer>();
-    if (!no_capture) set_capture_target(buffer);
     Bencher timer(Bencher::Mode::Measure);
-    bool failed = false;
-    try {
-        auto call = [&] { benchmark.function.call_benchmark(timer); };
-        run_with_short_backtrace(call);
-    } catch (...) {
-        (void)settle_caught_exception(benchmark.descriptor);
-        failed = true;
-    }
-    clear_capture_target();
+    CapturedCall call = call_captured(benchmark.descriptor, no_capture, [&]() -> std::optional<std::string> {
+        benchmark.function.call_benchmark(timer);
+        return std::nullopt;
+    });
 
     TestOutcome outcome;
-    if (failed) {
+    if (call.payload) {
         outcome = TestOutcome::Failed{};
     } else if (!timer.samples_ns().empty()) {
         outcome = TestOutcome::Bench{summarize_samples(timer.samples_ns(), timer.bytes)};
     }
-    return FinishedTest{id, benchmark.descriptor, std::move(outcome), std::nullopt, buffer->take_out()};
+    return FinishedTest{id, benchmark.descriptor, std::move(outcome), std::nullopt, std::move(call.captured)};
 }
 
 }  // namespace harness
