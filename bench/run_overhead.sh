@@ -21,7 +21,7 @@ suites=$(pwd)/$build/suites
 bench/run_overhead/generate.sh "$suites"
 log=$build.log
 mkdir -p build
-targets=(overhead_thread_floor)
+targets=(overhead_thread_floor peak_memory)
 for suite in w1 w2 w3 w4; do targets+=("overhead_${suite}_ours" "overhead_${suite}_gtest"); done
 if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DOVERHEAD_SUITES_DIR="$suites" &&
        cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
@@ -38,7 +38,7 @@ commands=("floor=$bin/overhead_thread_floor 10000 $threads")
 for suite in w1 w2 w3 w4; do
   commands+=("${suite}_ours=$bin/overhead_${suite}_ours" "${suite}_gtest=$bin/overhead_${suite}_gtest")
 done
-python3 bench/measure.py "$runs" "$out" "${commands[@]}" | tee "$out/figures"
+python3 bench/measure.py "$runs" "$out" "$bin/peak_memory" "${commands[@]}" | tee "$out/figures"
 
 awk '
   { wall[$1] = $2; rss[$1] = $3 }
