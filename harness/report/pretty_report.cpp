@@ -37,9 +37,14 @@ public:
 
     OutputResult running_long(const TestDescriptor& test) override { return put(sink_, running_long_text(test)); }
 
+    // The pieces of a result line reach the output together at its line
+    // break, in one write where colours are escape bytes: a line of its own
+    // for each test is the report's main cost in a long run, and a test's
+    // own output (capture off) can then not split the line. A console still
+    // gets the text before each colour change first (the sink sees to it).
     OutputResult test_result(const FinishedTest& result, const RunTally&) override {
         if (settings_.multithreaded) {
-            if (auto written = put(sink_, test_name_line(result.descriptor, settings_)); !written) return written;
+            if (auto written = sink_.write(test_name_line(result.descriptor, settings_)); !written) return written;
         }
         if (auto written = write_result_word(result); !written) return written;
         if (auto written = write_time(result); !written) return written;
@@ -70,8 +75,9 @@ public:
     }
 
 private:
+    // Held until the line break, like the rest of a result line.
     OutputResult word(std::string_view text, Colour colour) {
-        return put_coloured(sink_, text, colour, settings_.use_colour);
+        return sink_.write_coloured(text, colour, settings_.use_colour);
     }
 
     OutputResult write_result_word(const FinishedTest& result) {
@@ -84,7 +90,7 @@ private:
         }
         if (const auto* bench = outcome.get_if<TestOutcome::Bench>()) {
             if (auto written = word("bench", Colour::Cyan); !written) return written;
-            return put(sink_, ": " + bench_summary_text(bench->summary));
+            return sink_.write(": " + bench_summary_text(bench->summary));
         }
         return word("FAILED", Colour::Red);
     }
@@ -96,7 +102,7 @@ private:
         std::string suffix = " <" + seconds_three_decimals(*result.exec_time) + ">";
         if (reaches_critical(limits, result.descriptor, *result.exec_time)) return word(suffix, Colour::Red);
         if (reaches_warn(limits, result.descriptor, *result.exec_time)) return word(suffix, Colour::Yellow);
-        return put(sink_, suffix);
+        return sink_.write(suffix);
     }
 
     ReportSink sink_;

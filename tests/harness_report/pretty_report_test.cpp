@@ -69,6 +69,25 @@ TEST(PrettyReport, NameLineGoesOutWhenTheTestStartsOnlyWhenSingleThreaded) {
     EXPECT_EQ(multi.text(), "\nrunning 1 test\n");
 }
 
+// A result line is passed on whole, colour escapes and time suffix included,
+// so that nothing can come between its pieces.
+TEST(PrettyReport, ResultLineIsPassedOnInOnePiece) {
+    const auto limits = harness::TimeLimits{};
+    for (std::uint64_t threads : {1, 2}) {
+        harness::TestOptions options = options_with(ReportFormat::Pretty, threads);
+        options.color = harness::ColorChoice::Always;
+        options.time_limits = limits;
+        DrivenRun run(options, std::make_unique<MarkerTerminal>());
+        run.start(1);
+        run.output().pieces.clear();
+        run.test(test_named("a"), TestOutcome::Ok{}, {}, harness::ExecTime(std::chrono::seconds(121)));
+        const std::string rest = "<2>ok</><1> <121.000s></>\n";
+        const std::vector<std::string> expected =
+            threads == 1 ? std::vector<std::string>{"test a ... ", rest} : std::vector<std::string>{"test a ... " + rest};
+        EXPECT_EQ(run.output().pieces, expected) << threads << " threads";
+    }
+}
+
 TEST(PrettyReport, ResultWordsModeWordsAndColours) {
     harness::TestDescriptor plain = test_named("t");
     harness::TestDescriptor with_message = test_named("t");
