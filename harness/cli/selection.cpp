@@ -23,6 +23,7 @@ bool matches_any(std::string_view name, const std::vector<std::string>& patterns
 
 std::vector<RegisteredTest> select_tests(const TestOptions& options, std::span<const RegisteredTest> table) {
     std::vector<RegisteredTest> selected;
+    selected.reserve(table.size());
     for (const RegisteredTest& entry : table) {
         const std::string_view name = entry.descriptor.name;
         if (!options.filters.empty() && !matches_any(name, options.filters, options.exact)) continue;

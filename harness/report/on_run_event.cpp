@@ -77,6 +77,9 @@ OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& repo
                 return {};
             } else if constexpr (std::is_same_v<Event, RunEvent::RunStart>) {
                 tally.total = payload.count;
+                // Most tests pass: a long run's list is then made once, not
+                // copied as it grows.
+                tally.successes.reserve(payload.count);
                 return report.run_start(payload.count, payload.shuffle_seed);
             } else if constexpr (std::is_same_v<Event, RunEvent::TestWaiting>) {
                 return report.test_start(payload.descriptor);

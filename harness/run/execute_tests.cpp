@@ -17,14 +17,16 @@ namespace harness {
 
 namespace {
 
+// An entry of the selected list, which outlives the run; copies of every
+// entry would cost a long run memory for nothing.
 struct RunEntry {
     std::size_t id = 0;  // over the selected entries, before any shuffle
-    RegisteredTest test;
+    const RegisteredTest* test = nullptr;
 };
 
 struct Deadline {
     std::size_t id = 0;
-    TestDescriptor descriptor;
+    const TestDescriptor* descriptor = nullptr;  // in the selected list
     platform::MonotonicClock::time_point at;
 };
 
@@ -35,17 +37,20 @@ struct RunPlan {
 
 RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& selected) {
     RunPlan plan;
+    plan.tests.reserve(selected.size());
     for (std::size_t id = 0; id < selected.size(); ++id) {
         const bool benchmark = selected[id].function.kind() == TestFunction::Kind::Benchmark;
-        (options.run_benchmarks && benchmark ? plan.benchmarks : plan.tests).push_back({id, selected[id]});
+        (options.run_benchmarks && benchmark ? plan.benchmarks : plan.tests).push_back({id, &selected[id]});
     }
     return plan;
 }
 
 void shuffle_entries(std::uint64_t seed, std::vector<RunEntry>& entries) {
     std::vector<std::string_view> names;
-    for (const RunEntry& entry : entries) names.push_back(entry.test.descriptor.name);
+    names.reserve(entries.size());
+    for (const RunEntry& entry : entries) names.push_back(entry.test->descriptor.name);
     std::vector<RunEntry> shuffled;
+    shuffled.reserve(entries.size());
     for (std::size_t from : shuffled_order(seed, names)) shuffled.push_back(entries[from]);
     entries = std::move(shuffled);
 }
@@ -57,8 +62,9 @@ public:
 
     OutputResult one_at_a_time(const std::vector<RunEntry>& tests, bool force_ignore) {
         for (const RunEntry& entry : tests) {
-            if (auto sent = handler_(RunEvent::TestWaiting{entry.test.descriptor}); !sent) return sent;
-            std::optional<platform::Thread> worker = start_test(options_, force_ignore, entry.id, entry.test, results_);
+            if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            std::optional<platform::Thread> worker =
+                start_test(options_, force_ignore, entry.id, *entry.test, results_);
             FinishedTest result = results_->receive();
             wait_for_worker(worker, result);
             const bool failed = result.outcome.is_failure();
@@ -76,9 +82,9 @@ public:
             while (running.size() < thread_count && next < tests.size()) {
                 const RunEntry& entry = tests[next++];
                 const auto deadline = platform::monotonic_now() + long_running_;
-                if (auto sent = handler_(RunEvent::TestWaiting{entry.test.descriptor}); !sent) return sent;
-                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, entry.test, results_));
-                deadlines.push_back({entry.id, entry.test.descriptor, deadline});
+                if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, results_));
+                deadlines.push_back({entry.id, &entry.test->descriptor, deadline});
             }
 
             std::optional<FinishedTest> result;
@@ -91,7 +97,7 @@ public:
                 const auto now = platform::monotonic_now();
                 while (!deadlines.empty() && deadlines.front().at <= now) {
                     if (running.contains(deadlines.front().id)) {
-                        if (auto sent = handler_(RunEvent::TestRunningLong{deadlines.front().descriptor}); !sent) {
+                        if (auto sent = handler_(RunEvent::TestRunningLong{*deadlines.front().descriptor}); !sent) {
                             return sent;
                         }
                     }
@@ -112,8 +118,8 @@ public:
 
     OutputResult benchmarks(const std::vector<RunEntry>& benchmarks) {
         for (const RunEntry& entry : benchmarks) {
-            if (auto sent = handler_(RunEvent::TestWaiting{entry.test.descriptor}); !sent) return sent;
-            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, entry.test, results_);
+            if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, results_);
             FinishedTest result = results_->receive();
             wait_for_worker(worker, result);
             if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;

@@ -38,6 +38,7 @@ namespace {
 
 std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* const> table) {
     std::vector<RegisteredTest> tests;
+    tests.reserve(table.size());
     for (const RegisteredTest* test : table) {
         if (!test->function.is_static()) {
             stop_on_main_thread("a test function made at run time was handed to the harness: " +
