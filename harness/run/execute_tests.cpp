@@ -17,7 +17,7 @@ namespace harness {
 
 namespace {
 
-// An entry of the selected list, which outlives the run; copies of every
+// An entry of the selected list, which outlives the run loop; copies of every
 // entry would cost a long run memory for nothing.
 struct RunEntry {
     std::size_t id = 0;  // over the selected entries, before any shuffle
