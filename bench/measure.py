@@ -21,6 +21,8 @@ import sys
 
 def run_once(peak_memory, command, output_path):
     figure_path = output_path + ".peak"
+    if os.path.exists(figure_path):
+        os.remove(figure_path)  # so that a run that wrote none cannot pass for an earlier one
     with open(output_path, "wb") as output:
         status = subprocess.call([peak_memory, figure_path] + command, stdout=output, stderr=subprocess.STDOUT,
                                  stdin=subprocess.DEVNULL)
