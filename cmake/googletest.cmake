@@ -1,6 +1,7 @@
 # GoogleTest for the tests: the installed package when there is one for this
 # target (the cross-build finds none of the host's), otherwise built from
-# Debian's sources.
+# Debian's sources. The sanitizer presets disable the package, so that
+# GoogleTest is built with their instrumentation like everything else.
 find_package(GTest QUIET)
 if(GTest_FOUND)
   return()
