@@ -83,8 +83,9 @@ std::vector<std::size_t> shuffled_order(std::uint64_t seed, std::span<const std:
     for (std::size_t k = 0; k < count; ++k) order[k] = k;
     const std::uint64_t hash = names_hash(names);
     std::uint64_t state = seed;
+    std::vector<std::byte> block;
     for (std::size_t i = 0; i < count; ++i) {
-        std::vector<std::byte> block;
+        block.clear();
         append_le64(block, state);
         append_le64(block, hash);
         state = siphash13_zero_key(block);
@@ -92,14 +93,6 @@ std::vector<std::size_t> shuffled_order(std::uint64_t seed, std::span<const std:
         std::swap(order[i], order[j]);
     }
     return order;
-}
-
-void shuffle_selection(std::uint64_t seed, std::vector<RegisteredTest>& tests) {
-    std::vector<std::string_view> names;
-    for (const RegisteredTest& test : tests) names.push_back(test.descriptor.name);
-    std::vector<RegisteredTest> shuffled;
-    for (std::size_t from : shuffled_order(seed, names)) shuffled.push_back(tests[from]);
-    tests = std::move(shuffled);
 }
 
 }  // namespace harness

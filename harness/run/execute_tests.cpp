@@ -5,7 +5,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <string_view>
 
 #include "harness/cli/effective_thread_count.hpp"
 #include "harness/cli/selection.hpp"
@@ -43,16 +42,6 @@ RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& 
         (options.run_benchmarks && benchmark ? plan.benchmarks : plan.tests).push_back({id, &selected[id]});
     }
     return plan;
-}
-
-void shuffle_entries(std::uint64_t seed, std::vector<RunEntry>& entries) {
-    std::vector<std::string_view> names;
-    names.reserve(entries.size());
-    for (const RunEntry& entry : entries) names.push_back(entry.test->descriptor.name);
-    std::vector<RunEntry> shuffled;
-    shuffled.reserve(entries.size());
-    for (std::size_t from : shuffled_order(seed, names)) shuffled.push_back(entries[from]);
-    entries = std::move(shuffled);
 }
 
 class RunLoop {
@@ -155,7 +144,7 @@ OutputResult execute_tests(const TestOptions& options, const std::vector<Registe
     if (auto sent = handler(RunEvent::FilteredOut{tests.size() - selected.size()}); !sent) return sent;
     const std::optional<std::uint64_t> seed = effective_seed(options);
     if (auto sent = handler(RunEvent::RunStart{selected.size(), seed}); !sent) return sent;
-    if (seed) shuffle_entries(*seed, plan.tests);
+    if (seed) shuffle_by_name(*seed, plan.tests, [](const RunEntry& entry) { return entry.test->descriptor.name; });
 
     const std::uint64_t thread_count = effective_thread_count(options);
     const bool force_ignore = !options.run_tests;

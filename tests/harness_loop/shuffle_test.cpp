@@ -30,7 +30,7 @@ TEST(SipHash13, MatchesReferenceValuesAcrossBlockBoundaries) {
 std::vector<std::string> shuffled(std::uint64_t seed, const std::vector<std::string_view>& names) {
     std::vector<harness::RegisteredTest> tests;
     for (std::string_view name : names) tests.push_back(entry(name, &does_nothing));
-    harness::shuffle_selection(seed, tests);
+    harness::shuffle_by_name(seed, tests, [](const harness::RegisteredTest& test) { return test.descriptor.name; });
     std::vector<std::string> order;
     for (const harness::RegisteredTest& test : tests) order.emplace_back(test.descriptor.name);
     return order;
