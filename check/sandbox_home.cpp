@@ -5,7 +5,6 @@
 #include "check/tool_contract.hpp"
 #include "harness/run/assertions.hpp"
 #include "harness/text/json_string.hpp"
-#include "harness/text/utf8_repair.hpp"
 #include "platform/fs.hpp"
 
 namespace check {
@@ -17,7 +16,7 @@ SandboxHome::~SandboxHome() {
 std::string settings_json(std::string_view tool_path) {
     std::string forward(tool_path);
     std::replace(forward.begin(), forward.end(), '\\', '/');
-    const std::string value = harness::json_escaped(harness::repair_utf8(forward));
+    const std::string value = harness::json_text_escaped(forward);
     return R"({"env":{"NELK":")" + value + R"(","LIVE":")" + value + R"( live"},"hooks":{}})";
 }
 

@@ -3,7 +3,6 @@
 #include "check/tool_contract.hpp"
 #include "harness/run/assertions.hpp"
 #include "harness/text/json_string.hpp"
-#include "harness/text/utf8_repair.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
@@ -54,7 +53,7 @@ platform::Child spawn_tool(std::string_view program, const std::string& home, co
 }
 
 std::string hook_payload(std::string_view session_id) {
-    return R"({"session_id":")" + harness::json_escaped(harness::repair_utf8(session_id)) + R"("})";
+    return R"({"session_id":")" + harness::json_text_escaped(session_id) + R"("})";
 }
 
 HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id) {

@@ -2,7 +2,6 @@
 
 #include "harness/report/decimal_text.hpp"
 #include "harness/text/json_string.hpp"
-#include "harness/text/utf8_repair.hpp"
 
 namespace harness {
 
@@ -17,7 +16,7 @@ JsonLine& JsonLine::member(std::string_view key, std::string_view raw_value) {
 }
 
 JsonLine& JsonLine::text(std::string_view key, std::string_view value) {
-    return member(key, '"' + json_escaped(repair_utf8(value)) + '"');
+    return member(key, '"' + json_text_escaped(value) + '"');
 }
 
 JsonLine& JsonLine::whole(std::string_view key, std::uint64_t value) { return member(key, std::to_string(value)); }

@@ -1,5 +1,7 @@
 #include "harness/text/json_string.hpp"
 
+#include "harness/text/utf8_repair.hpp"
+
 namespace harness {
 
 std::string json_escaped(std::string_view bytes) {
@@ -28,5 +30,7 @@ std::string json_escaped(std::string_view bytes) {
     }
     return out;
 }
+
+std::string json_text_escaped(std::string_view text) { return json_escaped(repair_utf8(text)); }
 
 }  // namespace harness

@@ -13,4 +13,8 @@ namespace harness {
 // UTF-8 first where the bytes may not be text.
 std::string json_escaped(std::string_view bytes);
 
+// Text whose bytes may not be valid UTF-8, made valid (repair_utf8) and then
+// escaped as above.
+std::string json_text_escaped(std::string_view text);
+
 }  // namespace harness
