@@ -117,6 +117,8 @@ private:
 struct RegisteredTest {
     TestDescriptor descriptor;
     TestFunction function;
+
+    constexpr bool is_benchmark() const noexcept { return function.kind() == TestFunction::Kind::Benchmark; }
 };
 
 // Puts a test into the registry. Made as an object of static storage

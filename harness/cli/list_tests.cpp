@@ -20,7 +20,7 @@ platform::Result<void> list_tests(const TestOptions& options, std::span<const Re
     ListingCounts counts;
     for (const RegisteredTest& test : select_tests(options, table)) {
         const std::string_view kind = kind_word(test);
-        if (test.function.kind() == TestFunction::Kind::Benchmark) {
+        if (test.is_benchmark()) {
             ++counts.benchmarks;
         } else {
             ++counts.tests;

@@ -57,7 +57,7 @@ std::optional<std::uint64_t> effective_seed(const TestOptions& options) {
 }
 
 std::string_view kind_word(const RegisteredTest& test) {
-    return test.function.kind() == TestFunction::Kind::Benchmark ? "benchmark" : "test";
+    return test.is_benchmark() ? "benchmark" : "test";
 }
 
 }  // namespace harness

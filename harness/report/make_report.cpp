@@ -15,16 +15,10 @@
 
 namespace harness {
 
-namespace {
-
-bool is_benchmark(const RegisteredTest& test) { return test.function.kind() == TestFunction::Kind::Benchmark; }
-
-}  // namespace
-
 std::size_t name_width(std::span<const RegisteredTest> table) {
     std::size_t width = 0;
     for (const RegisteredTest& test : table) {
-        if (is_benchmark(test)) width = std::max(width, test.descriptor.name.size());
+        if (test.is_benchmark()) width = std::max(width, test.descriptor.name.size());
     }
     return width;
 }
@@ -62,7 +56,7 @@ std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::si
     settings.name_width = name_width;
     if (options.run_benchmarks) {
         for (const RegisteredTest& test : table) {
-            if (is_benchmark(test)) settings.benchmark_names.insert(test.descriptor.name);
+            if (test.is_benchmark()) settings.benchmark_names.insert(test.descriptor.name);
         }
     }
     settings.use_colour = colour_is_on(options, platform::standard_output_is_terminal());

@@ -38,7 +38,7 @@ RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& 
     RunPlan plan;
     plan.tests.reserve(selected.size());
     for (std::size_t id = 0; id < selected.size(); ++id) {
-        const bool benchmark = selected[id].function.kind() == TestFunction::Kind::Benchmark;
+        const bool benchmark = selected[id].is_benchmark();
         (options.run_benchmarks && benchmark ? plan.benchmarks : plan.tests).push_back({id, &selected[id]});
     }
     return plan;

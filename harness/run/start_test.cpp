@@ -25,7 +25,7 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
         return std::nullopt;
     }
     // Without --bench, benchmarks are plain tests that run their body once.
-    if (options.run_benchmarks && test.function.kind() == TestFunction::Kind::Benchmark) {
+    if (options.run_benchmarks && test.is_benchmark()) {
         results->send(run_benchmark(id, test, options.no_capture));
         return std::nullopt;
     }
