@@ -24,8 +24,6 @@ public:
     std::string set_foreground(int colour) override;
     std::string reset() override { return reset_; }
 
-    int colour_count() const { return colour_count_; }
-
 private:
     int colour_count_;
     std::array<std::string, 16> set_foreground_;

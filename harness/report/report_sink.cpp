@@ -20,12 +20,15 @@ ReportSink& ReportSink::operator=(ReportSink&&) noexcept = default;
 ReportSink::~ReportSink() = default;
 
 OutputResult ReportSink::write(std::string_view text) {
+    // What was held before holds no line break, so only the new text is
+    // searched, and the ready part is passed on from where it lies.
+    const std::size_t break_in_text = text.rfind('\n');
     pending_.append(text);
-    std::size_t last_break = pending_.rfind('\n');
-    if (last_break == std::string::npos) return {};
-    std::string ready = pending_.substr(0, last_break + 1);
-    pending_.erase(0, last_break + 1);
-    return writer_(ready);
+    if (break_in_text == std::string_view::npos) return {};
+    const std::size_t ready = pending_.size() - text.size() + break_in_text + 1;
+    OutputResult written = writer_(std::string_view(pending_).substr(0, ready));
+    pending_.erase(0, ready);
+    return written;
 }
 
 OutputResult ReportSink::flush() {

@@ -40,8 +40,6 @@ public:
     // Passes on whatever is buffered.
     OutputResult flush();
 
-    bool has_terminal() const { return terminal_ != nullptr; }
-
 private:
     Writer writer_;
     std::unique_ptr<platform::Terminal> terminal_;
