@@ -71,9 +71,12 @@ public:
     OutputResult test_discovered(const TestDescriptor&, std::string_view) override { return {}; }
     OutputResult discovery_finish(const ListingCounts&) override { return {}; }
 
+    // The declaration has no line break of its own: it is passed on at once,
+    // so that a run that stops early still leaves it behind.
     OutputResult run_start(std::size_t, std::optional<std::uint64_t>) override {
         entries_.clear();
-        return sink_.write(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+        if (auto written = sink_.write(R"(<?xml version="1.0" encoding="UTF-8"?>)"); !written) return written;
+        return sink_.flush();
     }
 
     OutputResult test_start(const TestDescriptor&) override { return {}; }

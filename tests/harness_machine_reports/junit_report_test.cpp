@@ -44,7 +44,7 @@ TEST(JunitReport, DeclarationFirstDocumentAtRunFinish) {
     ASSERT_TRUE(report->running_long(a));
     ASSERT_TRUE(report->test_result(finished(a, TestOutcome::Ok{}, "hidden"), tally));
     ASSERT_TRUE(report->test_result(finished(b, TestOutcome::Failed{}, "boom\n"), tally));
-    EXPECT_EQ(out.text(), "");  // the declaration waits in the line buffer; nothing else is written yet
+    EXPECT_EQ(out.text(), declaration);  // out at once, so a run that stops early leaves it; nothing else yet
     tally.total = 2;
     tally.passed = 1;
     tally.failed = 1;
