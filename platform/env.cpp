@@ -8,13 +8,11 @@
 
 namespace platform {
 
-namespace {
-
-// An embedded NUL would silently shorten the name, and a name with '='
-// would read as another variable's entry.
-bool valid_name(std::string_view name) {
+bool valid_env_name(std::string_view name) {
     return !name.empty() && name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
+
+namespace {
 
 OsError invalid(const char* what) { return make_error(ErrorKind::InvalidInput, what); }
 
@@ -28,20 +26,20 @@ std::shared_mutex& environment_lock() {
 }
 
 EnvVar get_env(std::string_view name) {
-    if (!valid_name(name)) return EnvVar{};
+    if (!valid_env_name(name)) return EnvVar{};
     std::shared_lock reading(environment_lock());
     return backend::read_env(name);
 }
 
 Result<void> set_env(std::string_view name, std::string_view value) {
-    if (!valid_name(name)) return Unexpected{invalid(bad_name)};
+    if (!valid_env_name(name)) return Unexpected{invalid(bad_name)};
     if (value.find('\0') != std::string_view::npos) return Unexpected{invalid("environment variable value holds NUL")};
     std::unique_lock writing(environment_lock());
     return backend::write_env(name, value);
 }
 
 Result<void> unset_env(std::string_view name) {
-    if (!valid_name(name)) return Unexpected{invalid(bad_name)};
+    if (!valid_env_name(name)) return Unexpected{invalid(bad_name)};
     std::unique_lock writing(environment_lock());
     return backend::remove_env(name);
 }

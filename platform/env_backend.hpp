@@ -16,6 +16,10 @@ namespace platform {
 // the block that a reader is walking.
 std::shared_mutex& environment_lock();
 
+// A name a variable can have: not empty, no '=' (the name would read as
+// another variable's entry) and no NUL (it would silently shorten it).
+bool valid_env_name(std::string_view name);
+
 namespace backend {
 
 // Called with the lock held and the name checked (not empty, no '=', no

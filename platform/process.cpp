@@ -2,6 +2,7 @@
 // backends (posix/, win32/) start, wait for and end the process itself.
 #include "platform/process.hpp"
 
+#include "platform/env_backend.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/thread.hpp"
 
@@ -21,7 +22,7 @@ std::optional<OsError> check_command(const Command& command) {
         if (holds_nul(arg)) return invalid_input("argument holds NUL");
     }
     for (const auto& [name, value] : command.env) {
-        if (name.empty() || name.find('=') != std::string::npos || holds_nul(name) || holds_nul(value)) {
+        if (!valid_env_name(name) || holds_nul(value)) {
             return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
         }
     }
