@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
+#include "platform/posix/write_all.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/signals.hpp"
 
@@ -188,16 +189,7 @@ void NativeHandle::close() {
 
 Result<void> PipeWriter::write_all(std::string_view bytes) {
     ignore_sigpipe();
-    while (!bytes.empty()) {
-        std::size_t chunk = std::min<std::size_t>(bytes.size(), SSIZE_MAX);
-        ssize_t written = ::write(fd_of(handle_), bytes.data(), chunk);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Unexpected{last_os_error()};
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
+    return backend::write_all_to(fd_of(handle_), bytes);
 }
 
 Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {

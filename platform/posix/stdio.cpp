@@ -2,9 +2,9 @@
 // write(2) on descriptor 1.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
+#include "platform/posix/write_all.hpp"
 #include "platform/stdio.hpp"
 
 namespace platform {
@@ -16,16 +16,6 @@ void line_buffer_standard_output() {
     (void)std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
-Result<void> write_standard_output(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Unexpected{last_os_error()};
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
+Result<void> write_standard_output(std::string_view bytes) { return backend::write_all_to(STDOUT_FILENO, bytes); }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/env_backend.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/win32/wide_text.hpp"
+#include "platform/win32/write_all.hpp"
 
 namespace platform {
 
@@ -232,17 +233,9 @@ void NativeHandle::close() {
     raw_ = invalid;
 }
 
-Result<void> PipeWriter::write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        // A reader that has gone gives ERROR_NO_DATA (or ERROR_BROKEN_PIPE),
-        // both of kind BrokenPipe.
-        if (!WriteFile(handle_of(handle_), bytes.data(), chunk, &written, nullptr)) return Unexpected{last_os_error()};
-        bytes.remove_prefix(written);
-    }
-    return {};
-}
+// A reader that has gone gives ERROR_NO_DATA (or ERROR_BROKEN_PIPE), both of
+// kind BrokenPipe.
+Result<void> PipeWriter::write_all(std::string_view bytes) { return backend::write_all_to(handle_of(handle_), bytes); }
 
 Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
     if (size == 0) return std::size_t{0};

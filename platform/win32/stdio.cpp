@@ -4,10 +4,10 @@
 #include <io.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/stdio.hpp"
+#include "platform/win32/write_all.hpp"
 
 namespace platform {
 
@@ -32,13 +32,7 @@ Result<void> write_standard_output(std::string_view bytes) {
     if (out == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
     // A process started without standard output has a null handle.
     if (out == nullptr) return Unexpected{os_error_from_code(ERROR_INVALID_HANDLE)};
-    while (!bytes.empty()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(out, bytes.data(), chunk, &written, nullptr)) return Unexpected{last_os_error()};
-        bytes.remove_prefix(written);
-    }
-    return {};
+    return backend::write_all_to(out, bytes);
 }
 
 }  // namespace platform
