@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
@@ -28,27 +29,31 @@ constexpr auto unreadable_for = 3s;
 // the file gets the message.
 class UnreadableMessage {
 public:
-    UnreadableMessage(const NelkSandbox& sandbox, std::string_view listener, std::string suffix)
+    UnreadableMessage(const NelkSandbox& sandbox, std::string_view listener, std::string suffix,
+                      std::string id = "00000000000000000001-1-0")
         : dir_(sandbox.listener_dir(listener)),
-          claimed_(platform::join_path(platform::join_path(dir_, "claimed"), id + suffix)) {}
+          id_(std::move(id)),
+          claimed_(platform::join_path(platform::join_path(dir_, "claimed"), id_ + suffix)) {}
 
     void queue() const {
         std::string inbox = platform::join_path(dir_, "inbox");
-        ASSERT_TRUE(platform::write_file(platform::join_path(inbox, id + ".msg"), "not yet").ok());
+        ASSERT_TRUE(platform::write_file(platform::join_path(inbox, id_ + ".msg"), "not yet").ok());
         ASSERT_TRUE(platform::write_file(platform::join_path(dir_, "doorbell"), "").ok());
     }
 
+    bool claimed() const { return eventually([&] { return platform::path_exists(claimed_); }); }
+
     // Waits for the claim, then makes the message readable late.
     void make_readable_late(const std::string& body) const {
-        ASSERT_TRUE(eventually([&] { return platform::path_exists(claimed_); })) << "never claimed: " << claimed_;
+        ASSERT_TRUE(claimed()) << "never claimed: " << claimed_;
         platform::sleep_for(unreadable_for);
         // The claimer may have the file open for a moment.
         EXPECT_TRUE(eventually([&] { return platform::write_file(claimed_, "racesender\n" + body).ok(); }));
     }
 
 private:
-    inline static const std::string id = "00000000000000000001-1-0";
     std::string dir_;
+    std::string id_;
     std::string claimed_;
 };
 
@@ -84,6 +89,24 @@ TEST(NelkClaimedRead, HookCheckDeliversAMessageThatItCouldNotReadAtFirst) {
 
     EXPECT_EQ(hook.status, 0) << hook.err;
     EXPECT_EQ(hook.out, line_for(body)) << hook.err;
+}
+
+// At stop, the messages the listener still cannot read share one limit, so
+// that it exits within the time stop waits for it however many there are.
+TEST(NelkClaimedRead, ListenerGivingUpSeveralMessagesStillEndsWithinStopsWait) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("patient", 10);
+    wait_until_live(sandbox, "patient");
+    const UnreadableMessage first(sandbox, "patient", ".stream", "00000000000000000001-1-0");
+    const UnreadableMessage second(sandbox, "patient", ".stream", "00000000000000000002-1-0");
+    ASSERT_NO_FATAL_FAILURE(first.queue());
+    ASSERT_NO_FATAL_FAILURE(second.queue());
+    ASSERT_TRUE(first.claimed() && second.claimed());
+
+    ToolRun stopped = sandbox.stop("patient");
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(stopped.err.find("still running"), std::string::npos) << stopped.err;
+    EXPECT_EQ(listener.finish(), "");
 }
 
 }  // namespace

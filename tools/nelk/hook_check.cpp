@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "tools/nelk/layout.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr std::string_view session_variable = "NELK_SESSION_ID";
 
-// How long hook-check keeps trying to read a message it has claimed. It
+// How long hook-check keeps trying to read the messages it has claimed. It
 // runs once, with no later pulse to try again on, and the host waits for
 // it; long enough to outlast another process holding the file open.
 constexpr std::chrono::milliseconds claimed_read_limit{10'000};
@@ -99,10 +100,11 @@ int run_hook_check(const std::vector<std::string>& args, const Faults& faults) {
         for (const Message& message : peek_pending_and_streamed(*paths)) print(message);
         return status_ok;
     }
+    const auto read_deadline = platform::monotonic_now() + claimed_read_limit;
     for (const std::string& id : pending_ids(*paths)) {
         if (claim_message(*paths, id, DeliveryPath::Hook) != ClaimResult::Claimed) continue;
         // The message is ours alone now: nobody else will deliver it.
-        Outcome<Message> message = read_claimed_patiently(*paths, id, DeliveryPath::Hook, claimed_read_limit);
+        Outcome<Message> message = read_claimed_patiently(*paths, id, DeliveryPath::Hook, read_deadline);
         if (!message) {
             report("hook-check: " + message.error().message + "; giving it up");
             continue;

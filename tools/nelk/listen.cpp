@@ -28,8 +28,8 @@ namespace {
 constexpr std::chrono::milliseconds default_pulse{100};
 constexpr std::chrono::milliseconds longest_pulse{60'000};
 constexpr std::chrono::milliseconds late_info_delay{1500};
-// How long the last look waits for a claimed message that cannot be read;
-// stop waits 3 s for the listener to exit.
+// How long the last look waits, for all claimed messages together, while
+// some cannot be read; stop waits 3 s for the listener to exit.
 constexpr std::chrono::milliseconds last_read_limit{2000};
 
 struct ListenOptions {
@@ -169,9 +169,10 @@ private:
             }
         }
         std::vector<std::string> still_unread;
+        const auto last_read_deadline = platform::monotonic_now() + last_read_limit;
         for (const std::string& id : unread_) {
             Outcome<Message> message = last_look
-                                           ? read_claimed_patiently(paths_, id, DeliveryPath::Stream, last_read_limit)
+                                           ? read_claimed_patiently(paths_, id, DeliveryPath::Stream, last_read_deadline)
                                            : read_claimed(paths_, id, DeliveryPath::Stream);
             if (message) {
                 if (!print(message.value())) return false;

@@ -131,8 +131,7 @@ Outcome<Message> read_claimed(const ListenerPaths& paths, const std::string& id,
 }
 
 Outcome<Message> read_claimed_patiently(const ListenerPaths& paths, const std::string& id, DeliveryPath path,
-                                        std::chrono::milliseconds limit) {
-    auto deadline = platform::monotonic_now() + limit;
+                                        platform::MonotonicClock::time_point deadline) {
     for (;;) {
         Outcome<Message> message = read_claimed(paths, id, path);
         if (message || platform::monotonic_now() >= deadline) return message;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.hpp"
 #include "tools/nelk/layout.hpp"
 #include "tools/nelk/message.hpp"
 #include "tools/nelk/problem.hpp"
@@ -57,9 +58,11 @@ ClaimResult claim_message(const ListenerPaths& paths, const std::string& id, Del
 // can fail although nothing is wrong: nobody else will deliver the message,
 // so the claimer reads it again later instead of dropping it.
 Outcome<Message> read_claimed(const ListenerPaths& paths, const std::string& id, DeliveryPath path);
-// The same, trying again until the limit passes.
+// The same, trying again until the deadline passes (at least once). A
+// caller with several messages gives them one deadline, so that their
+// time adds up to no more than its limit.
 Outcome<Message> read_claimed_patiently(const ListenerPaths& paths, const std::string& id, DeliveryPath path,
-                                        std::chrono::milliseconds limit);
+                                        platform::MonotonicClock::time_point deadline);
 
 // Every message that is pending or that the listener has claimed, oldest
 // first, without claiming anything. Only the "both" fault uses it.
