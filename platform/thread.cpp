@@ -9,12 +9,19 @@
 #include <utility>
 
 #include "platform/thread_backend.hpp"
+#include "platform/thread_local_value.hpp"
 
 namespace platform {
 
 namespace {
 
-thread_local std::optional<std::string> this_thread_name;
+// Points into the running thread's state, which the thread holds for as
+// long as it runs; cleared before the thread lets go of it.
+thread_local ThreadLocalValue<const std::string*> this_thread_name;
+
+struct ForgetThreadName {
+    ~ForgetThreadName() { this_thread_name.value = nullptr; }
+};
 
 std::uint64_t main_thread_os_id() {
     static const std::uint64_t id = current_thread_os_id();
@@ -33,8 +40,11 @@ void run_started_thread(void* start_argument) {
     std::shared_ptr<Thread::State> state = std::move(*owner);
     owner.reset();
 
+    // Declared after state, so it runs first, on every way out (a
+    // cancellation's unwinding too).
+    ForgetThreadName forget_name;
     if (state->name) {
-        this_thread_name = state->name;
+        this_thread_name.value = &*state->name;
         backend::set_os_thread_name(*state->name);
     }
     // The body and whatever it captured are released on this thread when it
@@ -97,7 +107,7 @@ Result<Thread::JoinOutcome> Thread::join() {
 }
 
 std::optional<std::string> current_thread_name() {
-    if (this_thread_name) return this_thread_name;
+    if (const std::string* name = this_thread_name.value) return *name;
     if (is_main_thread()) return std::string("main");
     return std::nullopt;
 }

@@ -2,14 +2,15 @@
 # pthread_create, so its objects must sit in each executable itself: in an
 # archive nothing would pull them in. Executables link the
 # platform_thread_start_hook target, which carries the objects (and on
-# Windows the linker option that routes pthread_create through them).
+# Windows the linker option that routes pthread_create through them, and
+# the start-up step that orders the thread-exit jobs, win32/thread_exit_order.cpp).
 add_library(platform_thread_start_hook_objects OBJECT thread_start_hook.cpp)
 target_include_directories(platform_thread_start_hook_objects PRIVATE ${PROJECT_SOURCE_DIR})
 add_library(platform_thread_start_hook INTERFACE)
 target_include_directories(platform_thread_start_hook INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(platform_thread_start_hook INTERFACE $<TARGET_OBJECTS:platform_thread_start_hook_objects>)
 if(WIN32)
-  target_sources(platform_thread_start_hook_objects PRIVATE win32/thread_start_hook.cpp)
+  target_sources(platform_thread_start_hook_objects PRIVATE win32/thread_start_hook.cpp win32/thread_exit_order.cpp)
   target_link_options(platform_thread_start_hook INTERFACE -Wl,--wrap=pthread_create)
 else()
   target_sources(platform_thread_start_hook_objects PRIVATE posix/thread_start_hook.cpp)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/thread_end.hpp"
 #include "platform/thread_start_relay.hpp"
 
 namespace platform {
@@ -29,6 +30,9 @@ struct Departure {
     Departure departure = *static_cast<Departure*>(raw);
     std::free(raw);
     departure.hook->receive(departure.carried);
+    // However the thread ends: winpthreads' pthread_exit runs neither the
+    // frames' destructors nor cleanup handlers.
+    call_at_thread_end(departure.hook->leave);
     return departure.start(departure.argument);
 }
 

@@ -29,6 +29,10 @@ struct ThreadStartHook {
     // On the starting thread when the start failed: releases what take
     // returned.
     void (*release)(void* carried) noexcept;
+    // On the new thread when it ends, however it ends (platform/thread_end.hpp):
+    // releases what receive set up. Threads that received nothing do not
+    // call it.
+    void (*leave)() noexcept;
 };
 
 // Installs the hook for the rest of the process, in place of any earlier

@@ -3,11 +3,14 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <streambuf>
 #include <utility>
 
 #include "harness/run/threads.hpp"
 #include "platform/stream_lock.hpp"
+#include "platform/thread_local_value.hpp"
 
 namespace harness {
 
@@ -29,17 +32,12 @@ std::string CaptureBuffer::take_out() {
 namespace {
 
 // The target is read on every write, so the fast path reads a plain
-// pointer; the owning reference sits beside it. The pointer is cleared
-// before the reference goes, also when the thread ends, so a write made
-// while the thread is being torn down goes to the real stream.
-thread_local CaptureBuffer* current_target = nullptr;
-
-struct TargetOwner {
-    std::shared_ptr<CaptureBuffer> buffer;
-    ~TargetOwner() { current_target = nullptr; }
-};
-
-thread_local TargetOwner target_owner;
+// pointer; the owning reference sits beside it, on the heap: a thread-local
+// may hold no object with a destructor (platform/thread_local_value.hpp).
+// Every thread that can hold a target clears it where it ends (a test's
+// worker, spawn_thread's threads, the threads of the thread-start rule).
+thread_local platform::ThreadLocalValue<CaptureBuffer*> current_target;
+thread_local platform::ThreadLocalValue<std::shared_ptr<CaptureBuffer>*> owned_target;
 
 std::atomic<bool> installed{false};
 
@@ -71,7 +69,7 @@ protected:
     }
 
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        if (CaptureBuffer* target = current_target) {
+        if (CaptureBuffer* target = current_target.value) {
             target->append(std::string_view(bytes, static_cast<std::size_t>(count)));
             return count;
         }
@@ -80,7 +78,7 @@ protected:
     }
 
     int sync() override {
-        if (current_target != nullptr) return 0;
+        if (current_target.value != nullptr) return 0;
         std::lock_guard<std::recursive_mutex> held(real_lock_);
         return real_->pubsync();
     }
@@ -105,18 +103,37 @@ void write_real(std::FILE* stream, std::string_view bytes) {
 
 }  // namespace
 
-std::shared_ptr<CaptureBuffer> capture_target() { return target_owner.buffer; }
+std::shared_ptr<CaptureBuffer> capture_target() {
+    std::shared_ptr<CaptureBuffer>* owned = owned_target.value;
+    return owned != nullptr ? *owned : nullptr;
+}
 
 void set_capture_target(std::shared_ptr<CaptureBuffer> buffer) {
-    current_target = buffer.get();
-    target_owner.buffer = std::move(buffer);
+    if (!buffer) {
+        clear_capture_target();
+        return;
+    }
+    std::shared_ptr<CaptureBuffer>* owned = owned_target.value;
+    if (owned == nullptr) {
+        // Out of memory the thread goes on without a target: its output
+        // reaches the real stream rather than nowhere.
+        owned = new (std::nothrow) std::shared_ptr<CaptureBuffer>(std::move(buffer));
+        if (owned == nullptr) return;
+        owned_target.value = owned;
+    } else {
+        *owned = std::move(buffer);
+    }
+    current_target.value = owned->get();
 }
 
 void clear_capture_target() { (void)take_capture_target(); }
 
 std::shared_ptr<CaptureBuffer> take_capture_target() {
-    current_target = nullptr;
-    return std::exchange(target_owner.buffer, nullptr);
+    // The pointer goes first, so a write made while the reference is being
+    // released goes to the real stream.
+    current_target.value = nullptr;
+    std::unique_ptr<std::shared_ptr<CaptureBuffer>> owned(std::exchange(owned_target.value, nullptr));
+    return owned ? std::move(*owned) : nullptr;
 }
 
 void install_output_capture() {

@@ -17,6 +17,7 @@
 #include "platform/backtrace.hpp"
 #include "platform/env.hpp"
 #include "platform/thread.hpp"
+#include "platform/thread_local_value.hpp"
 
 namespace harness {
 
@@ -59,8 +60,8 @@ std::uint64_t reported_thread_id() {
     std::uint64_t id = platform::current_thread_os_id();
     if (id != 0) return id;
     static std::atomic<std::uint64_t> next_sequence{1};
-    thread_local const std::uint64_t sequence = next_sequence.fetch_add(1);
-    return sequence;
+    thread_local const platform::ThreadLocalValue<std::uint64_t> sequence{next_sequence.fetch_add(1)};
+    return sequence.value;
 }
 
 std::string_view decimal(char (&out)[24], std::uint64_t value) {

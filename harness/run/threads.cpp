@@ -7,6 +7,7 @@
 #include "harness/run/backtrace_text.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/foreign_failure.hpp"
+#include "platform/thread_end.hpp"
 #include "platform/thread_start_hook.hpp"
 
 namespace harness {
@@ -30,8 +31,11 @@ void receive_capture_target(void* carried) noexcept {
 
 void release_capture_target(void* carried) noexcept { delete static_cast<CarriedTarget*>(carried); }
 
+// A thread's hold on its target ends with the thread, however it ends.
+void leave_capture_target() noexcept { clear_capture_target(); }
+
 constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along, receive_capture_target,
-                                                      release_capture_target};
+                                                      release_capture_target, leave_capture_target};
 
 }  // namespace
 
@@ -45,6 +49,8 @@ platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name,
     std::shared_ptr<CaptureBuffer> inherited = capture_target_for_new_thread();
     return platform::Thread::start(
         std::move(name), stack_reservation, [inherited = std::move(inherited), body = std::move(body)]() mutable {
+            // Also for a target set later (a test's worker sets its own).
+            platform::call_at_thread_end(leave_capture_target);
             if (inherited) set_capture_target(std::move(inherited));
             try {
                 run_with_short_backtrace(body);

@@ -8,6 +8,7 @@
 
 #include "platform/capability_terminal.hpp"
 #include "platform/terminal.hpp"
+#include "platform/thread_local_value.hpp"
 
 // Last: these headers define capability names such as set_foreground as
 // macros.
@@ -24,10 +25,10 @@ bool has_string(const char* capability) {
 }
 
 // tputs hands the expanded bytes to a plain function one at a time.
-thread_local std::string* tputs_target = nullptr;
+thread_local ThreadLocalValue<std::string*> tputs_target;
 
 int append_to_target(int byte) {
-    tputs_target->push_back(static_cast<char>(byte));
+    tputs_target.value->push_back(static_cast<char>(byte));
     return byte;
 }
 
@@ -36,9 +37,9 @@ int append_to_target(int byte) {
 std::string with_padding_applied(const char* expanded) {
     std::string bytes;
     if (expanded == nullptr) return bytes;
-    tputs_target = &bytes;
+    tputs_target.value = &bytes;
     tputs(expanded, 1, append_to_target);
-    tputs_target = nullptr;
+    tputs_target.value = nullptr;
     return bytes;
 }
 

@@ -1,0 +1,30 @@
+// The end call sits in a pthread key, whose destructor the thread library
+// runs at every thread end (also for threads it did not start). The key is
+// made while the process starts, before any thread_local is touched: on the
+// Windows build key destructors run in the order the keys were made, and
+// the key that frees thread-local storage is made on first use.
+#include "platform/thread_end.hpp"
+
+#include <pthread.h>
+
+namespace platform {
+
+namespace {
+
+pthread_key_t end_call_key;
+bool end_call_key_made = false;
+
+void run_end_call(void* value) { reinterpret_cast<ThreadEndCall>(value)(); }
+
+[[gnu::constructor(101)]] void make_end_call_key() {
+    end_call_key_made = pthread_key_create(&end_call_key, run_end_call) == 0;
+}
+
+}  // namespace
+
+void call_at_thread_end(ThreadEndCall call) {
+    // Without the key (the system refused it at start) the call is not made.
+    if (end_call_key_made) (void)pthread_setspecific(end_call_key, reinterpret_cast<void*>(call));
+}
+
+}  // namespace platform
