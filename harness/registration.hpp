@@ -42,6 +42,19 @@
 // A registration is a static object: a linker keeps it only when its object
 // file is linked in, so put test sources in the executable itself (or an
 // OBJECT library), not in a static library that nothing else references.
+//
+// thread_local objects on the Windows build. MinGW-w64's GCC keeps
+// thread_local objects in per-thread blocks from malloc, and its runtime
+// would free a thread's blocks before running the destructors of the
+// objects in them. An executable linked with the harness fixes that order
+// when it starts, so a test's thread_local objects with destructors are
+// destroyed on live storage at the end of every thread, however it was
+// started. What still holds: code that touches a thread_local from a
+// constructor with an explicit priority of 101 or less (constructor or
+// init_priority attributes) runs before that fix and puts every thread
+// back in the old order; in a DLL of your own, prefer thread_local values
+// without destructors (pointers, integers) and release what they own
+// yourself where the thread ends.
 
 #include <initializer_list>
 #include <source_location>
