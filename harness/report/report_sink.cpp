@@ -3,12 +3,13 @@
 
 #include <utility>
 
-#include "platform/stdio.hpp"
+#include "harness/run/capture.hpp"
+#include "platform/terminal.hpp"
 
 namespace harness {
 
 ReportSink ReportSink::standard_output() {
-    return ReportSink([](std::string_view bytes) { return platform::write_standard_output(bytes); },
+    return ReportSink([](std::string_view bytes) { return write_standard_output_locked(bytes); },
                       platform::make_standard_output_terminal());
 }
 

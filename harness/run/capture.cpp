@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "harness/run/threads.hpp"
+#include "platform/stdio.hpp"
 #include "platform/stream_lock.hpp"
 #include "platform/thread_local_value.hpp"
 
@@ -157,6 +158,11 @@ std::shared_ptr<CaptureBuffer> capture_target_for_new_thread() {
 void write_standard_error(std::string_view bytes) {
     std::lock_guard<std::recursive_mutex> held(stderr_lock());
     write_real(stderr, bytes);
+}
+
+platform::Result<void> write_standard_output_locked(std::string_view bytes) {
+    std::lock_guard<std::recursive_mutex> held(stdout_lock());
+    return platform::write_standard_output(bytes);
 }
 
 void engage_capture_guard() {

@@ -37,6 +37,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.hpp"
+
 namespace harness {
 
 // A growable byte string behind a lock: the test's threads append, the
@@ -78,6 +80,12 @@ std::shared_ptr<CaptureBuffer> capture_target_for_new_thread();
 // The real standard error, under its lock and bypassing capture, flushed
 // at once: where failure reports go when the thread has no target.
 void write_standard_error(std::string_view bytes);
+
+// Writes every byte to the real standard output past the stream buffers
+// (platform::write_standard_output), under the lock that the capture guard
+// takes for good: where the reports write, so that once the guard has put
+// out a test's output at a fatal end, no report line can follow it.
+platform::Result<void> write_standard_output_locked(std::string_view bytes);
 
 // The capture guard, for a failure that is about to end the process: takes
 // the locks of standard error and standard output for good (other threads'

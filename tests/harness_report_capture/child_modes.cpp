@@ -12,13 +12,16 @@
 #include <thread>
 
 #include "child.hpp"
+#include "harness/report/report_sink.hpp"
 #include "harness/run/backtrace_text.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/failure.hpp"
 #include "harness/run/failure_report.hpp"
 #include "harness/run/fatal.hpp"
 #include "harness/run/threads.hpp"
+#include "platform/clock.hpp"
 #include "platform/env.hpp"
+#include "platform/process.hpp"
 #include "platform/stdio.hpp"
 #include "platform/thread.hpp"
 
@@ -187,6 +190,26 @@ int terminate_on_thread() {
     return 0;
 }
 
+// A thread puts its test's output out through the capture guard, as a
+// fatal end does, and then gives the main thread time to write a report
+// line before it ends the process. The line must never come out: the
+// report's writes wait for the lock that the guard holds for good.
+int report_after_guard() {
+    harness::install_output_capture();
+    std::promise<void> guarded;
+    std::thread([&] {
+        harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
+        std::cout << "dumped by the guard\n";
+        harness::engage_capture_guard();
+        guarded.set_value();
+        platform::sleep_for(std::chrono::seconds(2));
+        platform::exit_process(harness::failure_exit_status);
+    }).detach();
+    guarded.get_future().wait();
+    (void)harness::ReportSink::standard_output().write("a report line\n");
+    return 0;
+}
+
 int terminate_without_exception() {
     std::cerr << "id=" << my_id() << "\n";
     std::terminate();
@@ -208,6 +231,7 @@ int run_child_mode(std::string_view mode) {
     if (mode == "unwinding-uncaptured") return unwinding(false);
     if (mode == "terminate-on-thread") return terminate_on_thread();
     if (mode == "terminate-without-exception") return terminate_without_exception();
+    if (mode == "report-after-guard") return report_after_guard();
     std::cerr << "unknown child mode " << mode << "\n";
     return 2;
 }

@@ -10,6 +10,7 @@
 #include "child.hpp"
 #include "harness/run/backtrace_text.hpp"
 #include "harness/run/failure_report.hpp"
+#include "harness/run/fatal.hpp"
 #include "harness/run/non_unwinding.hpp"
 
 namespace report_capture_test {
@@ -98,6 +99,12 @@ TEST(NonUnwinding, TerminateWithoutAnExceptionIsReportedToo) {
     auto [id, rest] = split_id(run.err);
     EXPECT_EQ(rest, expected_report("main", id, "<unknown>", "std::terminate was called without an active exception") +
                         std::string(harness::backtrace_note) + std::string(harness::non_unwinding_line));
+}
+
+TEST(NonUnwinding, NoReportLineFollowsWhatTheCaptureGuardPutOut) {
+    ChildRun run = run_child("report-after-guard");
+    EXPECT_EQ(run.out, "dumped by the guard\n");
+    EXPECT_EQ(run.status, harness::failure_exit_status);
 }
 
 }  // namespace
