@@ -2,10 +2,11 @@
 # Runs stream_hook_race many times to catch a race that is lost only now and
 # then, and sums up the runs: how many passed, the failures grouped by the
 # first line of their message, and the run time's median, 95th percentile
-# and maximum. Exits 0 only when every run passed.
+# and maximum. A run in which no test ran counts as "no result", not a pass.
 #
 # Usage: scripts/soak.sh [--runs K] [--parallel P] [--windows]
 #                        [--executable PATH] [-- ARGS...]
+#        scripts/soak.sh --help
 #   --runs K           how many runs (default 100)
 #   --parallel P       how many at once (default: the processor count)
 #   --windows          the Windows build, run under Wine
@@ -13,11 +14,22 @@
 #                      building the product as scripts/run.sh does
 #   ARGS               passed to every run after
 #                      -Z unstable-options --format json --report-time
+# Before the runs, one run with --list checks ARGS: when the executable
+# rejects them (its own message is shown) or they select no test, nothing
+# else runs.
+# Exit status: 0 when every run passed; 1 when a run failed or ran no test,
+# or the build failed; 2 when the command line is wrong, ARGS included.
 # Each run gets SOAK_RUN (1..K) in its environment; when SOAK_WRAPPER is set,
-# it is put in front of every run (tests use it to inject faults into a
-# share of the runs).
+# it is put in front of every run but not the --list check (tests use it to
+# inject faults into a share of the runs).
 set -uo pipefail
+script="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$0")/.."
+
+# The comment block at the top, without its "# ".
+usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$script"; }
+# An option that takes a value must have one.
+need_value() { [ "$2" -ge 2 ] || { echo "soak.sh: $1 needs a value" >&2; usage >&2; exit 2; }; }
 
 runs=100
 parallel=$(nproc)
@@ -26,12 +38,13 @@ executable=""
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) runs="$2"; shift 2 ;;
-    --parallel) parallel="$2"; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    --runs) need_value "$1" $#; runs="$2"; shift 2 ;;
+    --parallel) need_value "$1" $#; parallel="$2"; shift 2 ;;
     --windows) target=windows; shift ;;
-    --executable) executable="$2"; shift 2 ;;
+    --executable) need_value "$1" $#; executable="$2"; shift 2 ;;
     --) shift; args=("$@"); break ;;
-    *) echo "soak.sh: unknown option $1 (see the usage at the top of the script)" >&2; exit 2 ;;
+    *) echo "soak.sh: unknown option $1 (see scripts/soak.sh --help)" >&2; exit 2 ;;
   esac
 done
 case "$runs$parallel" in
@@ -56,6 +69,29 @@ runner=()
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/soak.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# Check ARGS once, so that a typo fails here rather than in every run, and a
+# filter that matches nothing is not mistaken for K passes. --list goes
+# before ARGS, where the executable takes it as an option even when ARGS
+# hold a "--".
+ALLOW_UNSTABLE_OPTIONS=1 "${runner[@]}" "$executable" \
+  -Z unstable-options --format json --report-time --list "${args[@]}" \
+  >"$work/list.out" 2>"$work/list.err" </dev/null
+status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/list.err" >&2
+  echo "soak.sh: the executable rejected the arguments (exit status $status); no run started" >&2
+  exit 2
+fi
+listed=$(jq -nrR '[inputs | fromjson? | objects | select(.type == "suite" and .event == "completed")]
+                  | last | .tests // empty' <"$work/list.out")
+if [ -z "$listed" ]; then
+  echo "soak.sh: --list with the arguments printed no JSON test list; no run started" >&2
+  exit 2
+elif [ "$listed" -eq 0 ]; then
+  echo "soak.sh: the arguments select no test; no run started" >&2
+  exit 2
+fi
 
 # One run: its JSON lines, its standard error, and "status milliseconds".
 run_one() {
@@ -107,7 +143,9 @@ verdict() {
         (split("\n")) as $lines
         | ([range(0; $lines | length) | select($lines[.] | test("^thread .* panicked at .*:$"))] | first) as $at
         | if $at == null then ($lines | map(select(. != "")) | first) else $lines[$at + 1] end;
-    if $suite != null and $suite.event == "ok" and $status == "0" then "pass"
+    if $suite != null and $suite.event == "ok" and $suite.passed == 0 and $suite.failed == 0
+    then "no result: no test ran"
+    elif $suite != null and $suite.event == "ok" and $status == "0" then "pass"
     elif $failed != null then
       ((if $failed.message then ($failed.message | split("\n") | first)
         elif $failed.stdout then ($failed.stdout | after_panic_header)
