@@ -56,7 +56,10 @@ private:
     NativeHandle handle_;
 };
 
-enum class Stdio { Inherit, Pipe, Null };
+// BrokenPipe: a pipe whose other end is closed before the child starts, so
+// that the child's first write fails as it does once a reader has gone
+// (and a read sees the end of the input at once). No pipe is kept here.
+enum class Stdio { Inherit, Pipe, Null, BrokenPipe };
 
 struct Command {
     std::string program;             // path of the executable, run as given

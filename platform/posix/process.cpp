@@ -103,7 +103,8 @@ Result<StreamSetup> prepare_stream(Stdio mode, int target) {
         NativeHandle write_end(fds[1]);
         bool child_reads = target == STDIN_FILENO;
         setup.child_end = std::move(child_reads ? read_end : write_end);
-        setup.parent_end = std::move(child_reads ? write_end : read_end);
+        // A broken pipe's other end closes as this scope ends.
+        if (mode == Stdio::Pipe) setup.parent_end = std::move(child_reads ? write_end : read_end);
     }
     auto lifted = above_standard_streams(std::move(setup.child_end));
     if (!lifted) return Unexpected{lifted.error()};

@@ -78,7 +78,8 @@ Result<StreamSetup> prepare_stream(Stdio mode, DWORD which) {
         NativeHandle writer = own(write_end);
         bool child_reads = which == STD_INPUT_HANDLE;
         setup.child_end = std::move(child_reads ? reader : writer);
-        setup.parent_end = std::move(child_reads ? writer : reader);
+        // A broken pipe's other end closes as this scope ends.
+        if (mode == Stdio::Pipe) setup.parent_end = std::move(child_reads ? writer : reader);
         if (!SetHandleInformation(handle_of(setup.child_end), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
             return Unexpected{last_os_error()};
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "check/sandbox_home.hpp"
 #include "check/tests/stream_hook_race.hpp"
@@ -48,7 +49,11 @@ TEST(UniqueName, IsPrefixProcessIdAndWallClockNanos) {
     EXPECT_NE(nanos.front(), '0');
     EXPECT_EQ(nanos.find_first_not_of("0123456789"), std::string::npos) << nanos;
 
-    platform::sleep_for(std::chrono::milliseconds(2));
+    // Once the wall clock has passed the first name's reading, the next name
+    // differs.
+    platform::uint128 first_nanos = 0;
+    for (char digit : nanos) first_nanos = first_nanos * 10 + static_cast<unsigned>(digit - '0');
+    while (platform::wall_clock_nanos() <= first_nanos) std::this_thread::yield();
     EXPECT_NE(check::unique_name("body"), first);
 }
 

@@ -1,6 +1,7 @@
-// Standard output that goes away: a pipe whose reader the parent closes
-// before the child writes. The listing and the run must end with the error
-// on standard error and status 101, never with a death by a signal.
+// Standard output that goes away: a pipe whose reader is closed before the
+// child starts, so that its first write fails however short the output. The
+// listing and the run must end with the error on standard error and status
+// 101, never with a death by a signal.
 #include <gtest/gtest.h>
 
 #include "platform/process.hpp"
@@ -18,13 +19,10 @@ TEST(SampleOutputError, ReaderGoneEndsListingAndRunWithStatus101) {
         command.program = e2e::sample::program;
         command.args = args;
         command.stdin_mode = platform::Stdio::Null;
-        command.stdout_mode = platform::Stdio::Pipe;
+        command.stdout_mode = platform::Stdio::BrokenPipe;
         command.stderr_mode = platform::Stdio::Pipe;
         auto child = platform::Child::start(command);
         ASSERT_TRUE(child.ok()) << platform::describe(child.error());
-        // A process start takes far longer than this: the child finds the
-        // reader gone at its first write.
-        child.value().take_stdout().reset();
         auto output = platform::read_both_to_end(std::nullopt, child.value().take_stderr());
         auto status = child.value().wait();
         ASSERT_TRUE(output.ok() && status.ok());

@@ -78,14 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.label); });
 
 // The time suffix is red at the critical threshold and yellow at the warn
-// threshold.
+// threshold. The test sleeps 200 ms, so it surely reaches 100 ms; the
+// thresholds above that are a minute away, which no busy machine makes it
+// take.
 TEST(SampleColourTerminalTimes, SuffixTakesTheColourOfTheThresholdReached) {
     struct Row {
         const char* limits;
         std::string colour;
     };
-    for (const Row& row : {Row{"50,100", xterm_256color.red}, Row{"100,1000", xterm_256color.yellow},
-                           Row{"1000,2000", ""}}) {
+    for (const Row& row : {Row{"50,100", xterm_256color.red}, Row{"100,60000", xterm_256color.yellow},
+                           Row{"60000,120000", ""}}) {
         SCOPED_TRACE(row.limits);
         const e2e::posix::Ending ending = e2e::posix::run_in_terminal(
             program, {"-Z", "unstable-options", "--report-time", "--test-threads", "1", "slow_sleeps_200ms"},

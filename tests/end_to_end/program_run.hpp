@@ -24,6 +24,13 @@ struct ProgramRun {
 // `env` sets them. A program that cannot be started fails the test.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env = {});
 
+// Like run_program, but standard input is a pipe held open until standard
+// output holds `release_after`, and closed then: a program that reads its
+// input to the end waits for that text to be out. One that never prints
+// it waits until the test's time limit ends the run.
+ProgramRun run_program_holding_input(const std::string& program, const std::vector<std::string>& args,
+                                     const EnvList& env, const std::string& release_after);
+
 // Removes from this process's environment (which children inherit) every
 // variable the harness, the check or the tool read.
 void clear_inherited_settings();

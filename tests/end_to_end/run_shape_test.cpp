@@ -38,17 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The option wins; the variable is not even read.
         RunCase{"option_over_environment", {"--test-threads", "1", "--no-capture", "pass_prints"},
                 {{"TEST_THREADS", "two"}}, 0, prints_alone},
-        // slow_sleeps_200ms starts first and finishes last.
-        RunCase{"pretty_results_in_finishing_order", {"--test-threads", "2", "slow_"}, {}, 101,
-                "\nrunning 2 tests\n"
-                "test slow_sleeps_50ms_then_fails ... FAILED\n"
-                "test slow_sleeps_200ms ... ok\n" +
-                    slow_failures},
-        RunCase{"terse_results_in_finishing_order", {"-q", "--test-threads", "2", "slow_"}, {}, 101,
-                "\nrunning 2 tests\n"
-                "slow_sleeps_50ms_then_fails --- FAILED\n"
-                "." +
-                    slow_failures},
         // Without capture the failure report goes to standard error as it
         // happens, and the failures section has no output block.
         RunCase{"failure_without_capture", {"--test-threads", "1", "--no-capture", "fail_assert_eq"}, {}, 101,
@@ -72,5 +61,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "    fail_assert_eq\n" +
                     summary(false, 0, 1, 0, 0, test_count - 2)}),
     e2e::case_name);
+
+// slow_sleeps_200ms starts first and finishes last: it waits for the end of
+// its input, which is closed only once the other test's result is out.
+class SampleFinishingOrder : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(SampleFinishingOrder, PrintsEveryByte) {
+    const RunCase& row = GetParam();
+    e2e::expect_matches(e2e::run_program_holding_input(program, row.args, row.env, "slow_sleeps_50ms_then_fails"),
+                        row);
+}
+
+const e2e::EnvList held = {{"SAMPLE_WAIT_FOR_STDIN_END", "1"}};
+
+INSTANTIATE_TEST_SUITE_P(Runs, SampleFinishingOrder,
+                         ::testing::Values(RunCase{"pretty", {"--test-threads", "2", "slow_"}, held, 101,
+                                                   "\nrunning 2 tests\n"
+                                                   "test slow_sleeps_50ms_then_fails ... FAILED\n"
+                                                   "test slow_sleeps_200ms ... ok\n" +
+                                                       slow_failures},
+                                           RunCase{"terse", {"-q", "--test-threads", "2", "slow_"}, held, 101,
+                                                   "\nrunning 2 tests\n"
+                                                   "slow_sleeps_50ms_then_fails --- FAILED\n"
+                                                   "." +
+                                                       slow_failures}),
+                         e2e::case_name);
 
 }  // namespace

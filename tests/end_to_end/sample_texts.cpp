@@ -44,7 +44,7 @@ std::string panic_missing_block() {
 
 std::string slow_fails_block(bool first) {
     return block("slow_sleeps_50ms_then_fails",
-                 failure_report("slow_sleeps_50ms_then_fails", source("sample_slow.cpp:18:18"),
+                 failure_report("slow_sleeps_50ms_then_fails", source("sample_slow.cpp:30:18"),
                                 "gave up after 50 ms", first));
 }
 

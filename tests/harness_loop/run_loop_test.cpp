@@ -1,10 +1,15 @@
 // The run loop: event order with one and with several threads, the
 // long-running notice, fail-fast, ignored tests, --bench, ids and the seed.
+// Where several tests run at once, their finishing order comes from gates
+// that open as the loop reports, never from how long each one sleeps.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,10 +28,54 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Named gates: open for good once opened. The recorder opens one for each
+// line it records ("done b_quick ok", "long a_slow"), so a test can wait for
+// another test's result or for its own notice.
+class Gates {
+public:
+    void open(const std::string& name) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            opened_.insert(name);
+        }
+        changed_.notify_all();
+    }
+
+    // False when the gate is still closed after a limit that only keeps a
+    // broken run loop from hanging the test run.
+    bool wait_for(const std::string& name) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, 60s, [&] { return opened_.contains(name); });
+    }
+
+    void close_all() {
+        std::lock_guard<std::mutex> hold(lock_);
+        opened_.clear();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::set<std::string> opened_;
+};
+
+Gates gates;
+
+// For the tests' bodies: a gate that never opens fails the test.
+void pass_gate(const std::string& name) {
+    if (!gates.wait_for(name)) harness::raise_failure("the gate \"" + name + "\" never opened");
+}
+
 void fails() { harness::raise_failure("boom"); }
 void prints() { std::cout << "printed by the test\n"; }
 void sleeps_300ms() { platform::sleep_for(300ms); }
-void sleeps_600ms() { platform::sleep_for(600ms); }
+void waits_for_b_quick() { pass_gate("done b_quick ok"); }
+void waits_for_c() { pass_gate("done c_waits_for_b ok"); }
+void waits_for_its_notice() { pass_gate("long a_slow"); }
+void ends_after_a_fails() {
+    pass_gate("done a_fails failed");
+    gates.open("b_abandoned ended");
+}
 
 std::atomic<int> counted_runs{0};
 void counts_runs() { ++counted_runs; }
@@ -56,6 +105,7 @@ struct Recorder {
     harness::RunEventHandler handler() {
         return [this](harness::RunEvent event) -> harness::OutputResult {
             std::visit([this](auto& e) { record(e); }, event.value);
+            gates.open(lines.back());
             return {};
         };
     }
@@ -91,7 +141,10 @@ protected:
         harness::install_failure_reporter();
     }
 
+    // Each run starts with every gate closed, also when the test has run
+    // tests of the same names before.
     Lines run(const std::vector<harness::RegisteredTest>& tests, std::chrono::nanoseconds long_running = 60s) {
+        gates.close_all();
         auto ran = harness::execute_tests(options, tests, recorder.handler(), long_running);
         EXPECT_TRUE(ran.ok());
         return recorder.lines;
@@ -125,23 +178,31 @@ TEST_F(RunLoop, OneThreadFinishesEachTestBeforeTheNextWaitsAndCapturesItsOutput)
 
 TEST_F(RunLoop, SeveralThreadsStartAllBeforeTheFirstResultAndReportInFinishingOrder) {
     options.test_threads = 3;
-    const std::vector<harness::RegisteredTest> tests{
-        entry("a_slowest", &sleeps_600ms), entry("b_quick", &does_nothing), entry("c_slow", &sleeps_300ms)};
-    EXPECT_EQ(run(tests), (Lines{"filtered 0", "start 3", "wait a_slowest", "wait b_quick", "wait c_slow",
-                                 "done b_quick ok", "done c_slow ok", "done a_slowest ok"}));
-    EXPECT_EQ(recorder.result_of("a_slowest").id, 0u);
-    EXPECT_EQ(recorder.result_of("c_slow").id, 2u);
+    const std::vector<harness::RegisteredTest> tests{entry("a_waits_for_c", &waits_for_c),
+                                                     entry("b_quick", &does_nothing),
+                                                     entry("c_waits_for_b", &waits_for_b_quick)};
+    EXPECT_EQ(run(tests), (Lines{"filtered 0", "start 3", "wait a_waits_for_c", "wait b_quick", "wait c_waits_for_b",
+                                 "done b_quick ok", "done c_waits_for_b ok", "done a_waits_for_c ok"}));
+    EXPECT_EQ(recorder.result_of("a_waits_for_c").id, 0u);
+    EXPECT_EQ(recorder.result_of("c_waits_for_b").id, 2u);
 }
 
 TEST_F(RunLoop, ALongRunningTestGetsOneNoticeOnlyWhenSeveralRunAtOnce) {
-    const std::vector<harness::RegisteredTest> tests{entry("a_slow", &sleeps_300ms), entry("b_quick", &does_nothing)};
-    EXPECT_EQ(run(tests, 100ms), (Lines{"filtered 0", "start 2", "wait a_slow", "done a_slow ok", "wait b_quick",
-                                        "done b_quick ok"}));
+    // One at a time: no notice, however far past the time the test runs.
+    const std::vector<harness::RegisteredTest> one_by_one{entry("a_slow", &sleeps_300ms),
+                                                          entry("b_quick", &does_nothing)};
+    EXPECT_EQ(run(one_by_one, 10ms), (Lines{"filtered 0", "start 2", "wait a_slow", "done a_slow ok",
+                                            "wait b_quick", "done b_quick ok"}));
 
+    // a_slow runs until it has had its notice. b_quick must be done before
+    // the notice time, which is a real duration: it is seconds, where a
+    // test that does nothing takes well under one even on a busy machine.
     recorder = {};
     options.test_threads = 2;
-    EXPECT_EQ(run(tests, 100ms), (Lines{"filtered 0", "start 2", "wait a_slow", "wait b_quick", "done b_quick ok",
-                                        "long a_slow", "done a_slow ok"}));
+    const std::vector<harness::RegisteredTest> at_once{entry("a_slow", &waits_for_its_notice),
+                                                       entry("b_quick", &does_nothing)};
+    EXPECT_EQ(run(at_once, 3s), (Lines{"filtered 0", "start 2", "wait a_slow", "wait b_quick", "done b_quick ok",
+                                       "long a_slow", "done a_slow ok"}));
 }
 
 TEST_F(RunLoop, FailFastStartsNoFurtherTestAndAbandonsRunningOnes) {
@@ -153,11 +214,13 @@ TEST_F(RunLoop, FailFastStartsNoFurtherTestAndAbandonsRunningOnes) {
 
     recorder = {};
     options.test_threads = 2;
-    const std::vector<harness::RegisteredTest> tests{entry("a_fails", &fails), entry("b_slow", &sleeps_300ms),
+    const std::vector<harness::RegisteredTest> tests{entry("a_fails", &fails), entry("b_abandoned", &ends_after_a_fails),
                                                      entry("c_counts", &counts_runs)};
-    EXPECT_EQ(run(tests), (Lines{"filtered 0", "start 3", "wait a_fails", "wait b_slow", "done a_fails failed"}));
-    // The abandoned test finishes into a channel nobody reads any more.
-    platform::sleep_for(400ms);
+    EXPECT_EQ(run(tests),
+              (Lines{"filtered 0", "start 3", "wait a_fails", "wait b_abandoned", "done a_fails failed"}));
+    // The abandoned test finishes into a channel nobody reads any more, and
+    // its end starts no other test.
+    ASSERT_TRUE(gates.wait_for("b_abandoned ended"));
     EXPECT_EQ(counted_runs, 0);
 }
 
