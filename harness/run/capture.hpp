@@ -53,6 +53,16 @@ public:
     // end of a test): what a thread of the test writes afterwards starts
     // anew and is never read.
     std::string take_out();
+    // For a crash watcher: hands the bytes so far to `read` unless another
+    // thread holds the buffer right now (then false). Never waits, never
+    // allocates.
+    template <class Read>
+    bool try_read(Read read) const {
+        std::unique_lock<std::mutex> held(lock_, std::try_to_lock);
+        if (!held.owns_lock()) return false;
+        read(std::string_view(bytes_));
+        return true;
+    }
 
 private:
     mutable std::mutex lock_;

@@ -15,6 +15,7 @@
 #include "harness/run/execute_tests.hpp"
 #include "harness/run/failure_report.hpp"
 #include "harness/run/fatal.hpp"
+#include "harness/run/running_tests.hpp"
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
 #include "platform/process.hpp"
@@ -90,11 +91,15 @@ void run_harness(std::span<const RegisteredTest* const> table) {
     }
 
     if (!options.no_capture) install_output_capture();
+    // From here on the process never ends with status 0 but through the
+    // end of a passing run below.
+    watch_run_ends();
     auto passed = console_run(options, tests);
     if (!passed) exit_with_output_error(passed.error());
     if (!passed.value()) exit_with(failure_exit_status);
-    std::cout.flush();
-    std::fflush(stdout);
+    // Not by returning: the static destructors that a return from main
+    // runs would run under threads that a test may have left running.
+    exit_with(0);
 }
 
 }  // namespace harness

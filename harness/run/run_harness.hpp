@@ -3,10 +3,13 @@
 // table. Reads the process's arguments and environment itself, then shows
 // the help, lists, or runs the tests and reports them.
 //
-// Returns only when the process is to end with status 0 (help shown,
-// listing written, every selected test passed). Otherwise it ends the
-// process itself with status 101: an option error, an output error, a
-// failed test, or a failure of the harness itself.
+// Returns only when the process is to end with status 0 after the help or
+// a listing. After a run it ends the process itself, without running
+// static destructors under threads that a test may have left running:
+// status 0 when every selected test passed, 101 for a failed test, an
+// option error, an output error, or a failure of the harness itself. While
+// a run is in progress a crash names the running tests, and a call of exit
+// or quick_exit ends the process with 101 (harness/run/running_tests.hpp).
 
 #include <span>
 

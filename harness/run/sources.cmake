@@ -14,6 +14,7 @@ target_sources(harness PRIVATE
   run/compute_outcome.cpp
   run/run_one_test.cpp
   run/captured_call.cpp
+  run/running_tests.cpp
   run/start_test.cpp
   run/wait_for_worker.cpp
   run/execute_tests.cpp

@@ -1,0 +1,143 @@
+#include "harness/run/running_tests.hpp"
+
+#include <atomic>
+#include <charconv>
+#include <functional>
+#include <mutex>
+
+#include "harness/run/fatal.hpp"
+#include "platform/process.hpp"
+#include "platform/process_end.hpp"
+
+namespace harness {
+
+namespace {
+
+struct Slot {
+    std::atomic<bool> taken{false};
+    std::atomic<const TestDescriptor*> test{nullptr};
+    std::atomic<const CaptureBuffer*> buffer{nullptr};
+};
+
+struct SlotTable {
+    Slot* slots;
+    std::size_t count;
+};
+
+std::atomic<const SlotTable*> table{nullptr};
+
+// By name, whichever slot each test took, so that what is written does
+// not depend on which worker started first; found by repeated search, since
+// nothing may be allocated here.
+bool comes_before(const TestDescriptor* left, const TestDescriptor* right) {
+    if (left->name != right->name) return left->name < right->name;
+    return std::less<>()(left, right);
+}
+
+template <class Each>
+void for_each_running(Each each) {
+    const SlotTable* current = table.load();
+    if (current == nullptr) return;
+    const TestDescriptor* after = nullptr;
+    for (;;) {
+        const TestDescriptor* next = nullptr;
+        const CaptureBuffer* next_buffer = nullptr;
+        for (std::size_t at = 0; at < current->count; ++at) {
+            const TestDescriptor* test = current->slots[at].test.load();
+            if (test == nullptr || (after != nullptr && !comes_before(after, test))) continue;
+            if (next == nullptr || comes_before(test, next)) {
+                next = test;
+                next_buffer = current->slots[at].buffer.load();
+            }
+        }
+        if (next == nullptr) return;
+        each(*next, next_buffer);
+        after = next;
+    }
+}
+
+// "a, b, c", or "none" when no test runs, then a line break.
+void write_running_names() {
+    bool first = true;
+    for_each_running([&](const TestDescriptor& test, const CaptureBuffer*) {
+        if (!first) platform::write_crash_text(", ");
+        platform::write_crash_text(test.name);
+        first = false;
+    });
+    platform::write_crash_text(first ? "none\n" : "\n");
+}
+
+void write_captured_output() {
+    for_each_running([](const TestDescriptor& test, const CaptureBuffer* buffer) {
+        if (buffer == nullptr) return;
+        platform::write_crash_text("---- ");
+        platform::write_crash_text(test.name);
+        platform::write_crash_text(" stdout ----\n");
+        bool ends_with_break = true;
+        const bool read = buffer->try_read([&](std::string_view bytes) {
+            platform::write_crash_text(bytes);
+            if (!bytes.empty()) ends_with_break = bytes.back() == '\n';
+        });
+        if (!read) platform::write_crash_text("(not shown: a thread of the test was writing it)\n");
+        if (!ends_with_break) platform::write_crash_text("\n");
+    });
+}
+
+void on_crash(std::string_view description) noexcept {
+    platform::write_crash_text(crash_line_start);
+    platform::write_crash_text(description);
+    platform::write_crash_text(" while these tests were running: ");
+    write_running_names();
+    write_captured_output();
+}
+
+void on_exit_call(std::string_view function, int status) noexcept {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
+    platform::write_crash_text(exit_line_start);
+    platform::write_crash_text(function);
+    platform::write_crash_text("(");
+    platform::write_crash_text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    platform::write_crash_text(") while these tests were running: ");
+    write_running_names();
+    platform::exit_process(failure_exit_status);
+}
+
+}  // namespace
+
+void watch_run_ends() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::install_crash_watcher(on_crash);
+        platform::install_exit_watcher(on_exit_call);
+    });
+}
+
+void make_room_for_running_tests(std::size_t at_once) {
+    static std::once_flag once;
+    // Never freed: a watcher may read it until the process has ended.
+    std::call_once(once, [at_once] { table.store(new SlotTable{new Slot[at_once], at_once}); });
+}
+
+RunningTest::RunningTest(const TestDescriptor& test, const CaptureBuffer& buffer) noexcept : slot_(nullptr) {
+    const SlotTable* current = table.load();
+    if (current == nullptr) return;
+    for (std::size_t at = 0; at < current->count; ++at) {
+        Slot& slot = current->slots[at];
+        if (slot.taken.exchange(true)) continue;
+        slot.buffer.store(&buffer);
+        slot.test.store(&test);
+        slot_ = &slot;
+        return;
+    }
+}
+
+RunningTest::~RunningTest() {
+    if (slot_ == nullptr) return;
+    auto* slot = static_cast<Slot*>(slot_);
+    slot->test.store(nullptr);
+    slot->buffer.store(nullptr);
+    slot->taken.store(false);
+}
+
+}  // namespace harness

@@ -1,0 +1,50 @@
+#pragma once
+// The tests running right now, kept where the ends of a run that no report
+// sees can read them without a lock: a crash, and a call of exit or
+// quick_exit while the run is in progress.
+//
+// - A crash (a fault, abort(), a failed C assert; an unhandled exception on
+//   Windows): one line on standard error naming every running test, then
+//   each one's captured output so far, then the process ends as the crash
+//   would have ended it.
+// - exit or quick_exit, from any thread, with any status: one line on
+//   standard error naming the running tests and the status asked for, then
+//   the process ends with status 101. A run that did not finish never ends
+//   with status 0.
+
+#include <cstddef>
+#include <memory>
+
+#include "harness/run/capture.hpp"
+#include "harness/run/descriptor.hpp"
+
+namespace harness {
+
+// Installs both watchers for the rest of the process: the harness entry
+// does, as a run starts. Calling it again changes nothing.
+void watch_run_ends();
+
+// Makes room for up to `at_once` tests running at the same time: the run
+// loop does, before the first test starts. Calling it again changes
+// nothing.
+void make_room_for_running_tests(std::size_t at_once);
+
+// Marks a test as running for as long as it lives, with the buffer its
+// output is captured into. Cheap, and never fails: a test that finds no
+// room (more at once than announced) is simply not named.
+class RunningTest {
+public:
+    RunningTest(const TestDescriptor& test, const CaptureBuffer& buffer) noexcept;
+    ~RunningTest();
+    RunningTest(const RunningTest&) = delete;
+    RunningTest& operator=(const RunningTest&) = delete;
+
+private:
+    void* slot_;
+};
+
+// The texts, for tests.
+inline constexpr std::string_view crash_line_start = "error: the process crashed with ";
+inline constexpr std::string_view exit_line_start = "error: the run was ended by ";
+
+}  // namespace harness

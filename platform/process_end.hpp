@@ -1,0 +1,41 @@
+#pragma once
+// Watchers for the ends of a process that the code it runs can bring about
+// behind the back of whoever runs it: a crash, and a call of exit or
+// quick_exit. Each watcher runs first, on the thread that brought the end
+// about, and may say what was going on; then the process ends as it would
+// have without it (a crash), or as the watcher decides (an exit).
+
+#include <string_view>
+
+namespace platform {
+
+// A crash: SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT on POSIX (so also
+// abort() and a failed C assert); an unhandled structured exception or
+// abort() on Windows. Runs inside a signal handler, or with the heap in an
+// unknown state: it may write only through write_crash_text, take no lock
+// that another thread may hold (try-locks only), and allocate nothing.
+// `description` names the crash, for example "SIGSEGV (segmentation
+// fault)" or "exception 0xC0000005". Only the first crashing thread runs it.
+using CrashWatcher = void (*)(std::string_view description) noexcept;
+
+// Installs the watcher for the rest of the process. After it returns, the
+// process ends the way the crash would have ended it: the signal again
+// with its default action on POSIX; on Windows the exception's code as the
+// exit status, and abort()'s own end.
+void install_crash_watcher(CrashWatcher watcher);
+
+// Writes to standard error with no buffer, lock or allocation: for crash
+// watchers. Errors are ignored; the process is ending.
+void write_crash_text(std::string_view text) noexcept;
+
+// A call of exit or quick_exit from anywhere in the process (std::exit
+// included, not the end of main): `function` is "exit" or "quick_exit".
+// The watcher may end the process itself; when it returns, the call goes
+// on as usual.
+using ExitWatcher = void (*)(std::string_view function, int status) noexcept;
+
+// Installs the watcher for the rest of the process. Only executables that
+// link the platform_exit_watch target see the calls.
+void install_exit_watcher(ExitWatcher watcher);
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// Tests that end the process behind the harness's back, the way real tests
+// sometimes do: a call of exit, a crash, abort(), a failed C assert. A
+// suite of its own, run by misbehaving_runs_test.cpp one case at a time
+// (with --exact), so that the sample suite's reports stay as they are.
+#undef NDEBUG
+#include <atomic>
+#include <cassert>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "harness/registration.hpp"
+#include "harness/run/assertions.hpp"
+#include "harness/run/failure.hpp"
+#include "harness/run/registry.hpp"
+#include "harness/run/run_harness.hpp"
+#include "platform/stdio.hpp"
+
+namespace {
+
+// Read at run time, so that the compiler cannot see the faults coming.
+volatile int* volatile nowhere = nullptr;
+
+std::atomic<bool> partner_waiting{false};
+std::atomic<bool> never{false};
+
+}  // namespace
+
+HARNESS_TEST(a_fails) { harness::raise_failure("failed before the exit"); }
+
+HARNESS_TEST(b_exits_with_zero) {
+    std::cout << "exiting\n";
+    std::exit(0);
+}
+
+HARNESS_TEST(exit_on_a_helper_thread) {
+    std::thread([] { std::exit(3); }).join();
+}
+
+HARNESS_TEST(crash_on_null) {
+    std::cout << "about to crash\n";
+    std::cerr << "and on the error stream";
+    *nowhere = 1;
+}
+
+HARNESS_TEST(crash_by_abort) {
+    std::cout << "about to abort\n";
+    std::abort();
+}
+
+HARNESS_TEST(crash_by_assert) {
+    std::cout << "about to fail an assert\n";
+    assert(nowhere != nullptr);
+}
+
+// With two threads: the partner is running and has printed before the
+// other crashes, so the crash finds both running.
+HARNESS_TEST(pair_crashes) {
+    partner_waiting.wait(false);
+    std::cout << "crashing beside another test\n";
+    *nowhere = 1;
+}
+
+HARNESS_TEST(pair_waits) {
+    std::cout << "waiting beside a crashing test\n";
+    partner_waiting = true;
+    partner_waiting.notify_all();
+    never.wait(false);
+}
+
+int main() {
+    platform::use_binary_standard_streams();
+    harness::run_harness(harness::static_test_table());
+    return 0;
+}
