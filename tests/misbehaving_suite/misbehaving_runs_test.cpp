@@ -78,6 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "---- pair_waits stdout ----\nwaiting beside a crashing test\n"}),
     e2e::case_name);
 
+// The run passes and ends while a thread that the test left behind still
+// runs: no static destructor runs under it.
+TEST(EndedProcess, APassingRunEndsWithoutStaticDestructors) {
+    e2e::expect_run(program, {"passing", {"--test-threads", "1", "--exact", "leaves_a_thread_running"}, {}, 0,
+                              one_test("leaves_a_thread_running") +
+                                  "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; "
+                                  "8 filtered out; finished in X.XXs\n\n"});
+}
+
 // The C runtime's own message comes too, in its own form and place on each
 // platform; ours must be there whole.
 TEST(EndedProcess, AFailedAssertIsACrashToo) {

@@ -1,10 +1,12 @@
 // Tests that end the process behind the harness's back, the way real tests
-// sometimes do: a call of exit, a crash, abort(), a failed C assert. A
+// sometimes do: a call of exit, a crash, abort(), a failed C assert; and one
+// that leaves a thread running past the end of the run. A
 // suite of its own, run by misbehaving_runs_test.cpp one case at a time
 // (with --exact), so that the sample suite's reports stay as they are.
 #undef NDEBUG
 #include <atomic>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -23,6 +25,12 @@ volatile int* volatile nowhere = nullptr;
 
 std::atomic<bool> partner_waiting{false};
 std::atomic<bool> never{false};
+
+// Says when it is destroyed. A run ends without running static destructors:
+// threads that a test left behind may still be using such objects.
+struct SaysWhenDestroyed {
+    ~SaysWhenDestroyed() { std::fputs("a static destructor ran\n", stderr); }
+} says_when_destroyed;
 
 }  // namespace
 
@@ -51,6 +59,10 @@ HARNESS_TEST(crash_by_abort) {
 HARNESS_TEST(crash_by_assert) {
     std::cout << "about to fail an assert\n";
     assert(nowhere != nullptr);
+}
+
+HARNESS_TEST(leaves_a_thread_running) {
+    std::thread([] { never.wait(false); }).detach();
 }
 
 // With two threads: the partner is running and has printed before the
