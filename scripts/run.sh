@@ -16,18 +16,7 @@ fi
 
 packages=(cmake ninja-build g++ nlohmann-json3-dev libncurses-dev)
 [ "$target" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  { $sudo apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1 \
-    || { echo "scripts/run.sh: installing ${missing[*]} failed" >&2; exit 1; }
-fi
+scripts/ensure-packages.sh "${packages[@]}" || exit 1
 
 build_dir="build/run-$target"
 log="$build_dir.log"

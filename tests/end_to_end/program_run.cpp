@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "platform/env.hpp"
@@ -19,22 +20,35 @@ void clear_inherited_settings() {
     for (const char* name : names) (void)platform::unset_env(name);
 }
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
+namespace {
+
+// The program with only `env` of our settings, its output and error piped;
+// a start that fails fails the test and comes back empty.
+std::optional<platform::Child> start_program(const std::string& program, const std::vector<std::string>& args,
+                                             const EnvList& env, platform::Stdio stdin_mode) {
     clear_inherited_settings();
     platform::Command command;
     command.program = program;
     command.args = args;
     command.env = env;
-    command.stdin_mode = platform::Stdio::Null;
+    command.stdin_mode = stdin_mode;
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::Pipe;
     auto child = platform::Child::start(command);
     if (!child) {
         ADD_FAILURE() << "cannot start " << program << ": " << platform::describe(child.error());
-        return {};
+        return std::nullopt;
     }
-    auto output = platform::read_both_to_end(child.value().take_stdout(), child.value().take_stderr());
-    auto status = child.value().wait();
+    return std::move(child).value();
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
+    std::optional<platform::Child> child = start_program(program, args, env, platform::Stdio::Null);
+    if (!child) return {};
+    auto output = platform::read_both_to_end(child->take_stdout(), child->take_stderr());
+    auto status = child->wait();
     if (!output || !status) {
         ADD_FAILURE() << "cannot read from or wait for " << program;
         return {};
@@ -44,22 +58,11 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
 
 ProgramRun run_program_holding_input(const std::string& program, const std::vector<std::string>& args,
                                      const EnvList& env, const std::string& release_after) {
-    clear_inherited_settings();
-    platform::Command command;
-    command.program = program;
-    command.args = args;
-    command.env = env;
-    command.stdin_mode = platform::Stdio::Pipe;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    auto child = platform::Child::start(command);
-    if (!child) {
-        ADD_FAILURE() << "cannot start " << program << ": " << platform::describe(child.error());
-        return {};
-    }
-    std::optional<platform::PipeWriter> input = child.value().take_stdin();
-    platform::PipeReader out_pipe = std::move(*child.value().take_stdout());
-    platform::PipeReader err_pipe = std::move(*child.value().take_stderr());
+    std::optional<platform::Child> child = start_program(program, args, env, platform::Stdio::Pipe);
+    if (!child) return {};
+    std::optional<platform::PipeWriter> input = child->take_stdin();
+    platform::PipeReader out_pipe = std::move(*child->take_stdout());
+    platform::PipeReader err_pipe = std::move(*child->take_stderr());
 
     // Standard error is drained alongside, so that neither pipe fills up
     // while the other is read.
@@ -76,7 +79,7 @@ ProgramRun run_program_holding_input(const std::string& program, const std::vect
     }
     input.reset();
     err_reader.join();
-    auto status = child.value().wait();
+    auto status = child->wait();
     if (!err || !status) {
         ADD_FAILURE() << "cannot read from or wait for " << program;
         return {};
