@@ -57,7 +57,9 @@ public:
         return write(JsonLine().text("type", "test").text("event", "timeout").text("name", test.name));
     }
 
-    OutputResult test_result(const FinishedTest& result, const RunTally& tally) override {
+    // Keeps nothing for run finish: a result's output, when shown, goes out
+    // in its line now.
+    OutputResult test_result(FinishedTest& result, const RunTally& tally) override {
         if (const auto* bench = result.outcome.get_if<TestOutcome::Bench>()) {
             JsonLine line;
             line.text("type", "bench")

@@ -19,7 +19,7 @@ struct JunitEntry {
     TestDescriptor descriptor;
     TestOutcome outcome;
     std::chrono::nanoseconds duration;
-    std::string captured;
+    std::string captured;  // only what the element shows
 };
 
 std::string attribute(std::string_view key, std::string_view value) {
@@ -34,8 +34,15 @@ std::string system_out(std::string_view captured) {
     return "<system-out>" + xml_cdata(captured) + "</system-out>";
 }
 
+// Whether a testcase element holds the test's output: a failure's always
+// (a time-out's never), a passing test's with --show-output.
+bool shows_output(const TestOutcome& outcome, bool show_output) {
+    if (outcome.is<TestOutcome::Ok>()) return show_output;
+    return outcome.is<TestOutcome::Failed>() || outcome.is<TestOutcome::FailedWithMessage>();
+}
+
 // The testcase element of one entry; empty for an ignored test.
-std::string testcase(const JunitEntry& entry, bool show_output) {
+std::string testcase(const JunitEntry& entry) {
     const JunitNames names = junit_names(entry.descriptor);
     if (const auto* bench = entry.outcome.get_if<TestOutcome::Bench>()) {
         return "<testcase " + attribute("classname", "benchmark::" + names.classname) + ' ' +
@@ -46,7 +53,7 @@ std::string testcase(const JunitEntry& entry, bool show_output) {
     std::string out = "<testcase " + attribute("classname", names.classname) + ' ' + attribute("name", names.name) +
                       " time=\"" + seconds_text(entry.duration) + '"';
     if (entry.outcome.is<TestOutcome::Ok>()) {
-        if (!show_output || entry.captured.empty()) return out + "/>";
+        if (entry.captured.empty()) return out + "/>";
         return out + '>' + system_out(entry.captured) + "</testcase>";
     }
     if (entry.outcome.is<TestOutcome::TimedOut>()) {
@@ -82,9 +89,11 @@ public:
     OutputResult test_start(const TestDescriptor&) override { return {}; }
     OutputResult running_long(const TestDescriptor&) override { return {}; }
 
-    OutputResult test_result(const FinishedTest& result, const RunTally&) override {
+    OutputResult test_result(FinishedTest& result, const RunTally& tally) override {
+        std::string captured;
+        if (shows_output(result.outcome, tally.show_output)) captured = std::exchange(result.captured, {});
         entries_.push_back({result.descriptor, result.outcome,
-                            result.exec_time.value_or(std::chrono::nanoseconds::zero()), result.captured});
+                            result.exec_time.value_or(std::chrono::nanoseconds::zero()), std::move(captured)});
         return {};
     }
 
@@ -92,7 +101,7 @@ public:
         std::string document = "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"" +
                                std::to_string(tally.failed) + "\" tests=\"" + std::to_string(tally.total) +
                                "\" skipped=\"" + std::to_string(tally.ignored) + "\" >";
-        for (const JunitEntry& entry : std::exchange(entries_, {})) document += testcase(entry, tally.show_output);
+        for (const JunitEntry& entry : std::exchange(entries_, {})) document += testcase(entry);
         document += "<system-out/><system-err/></testsuite></testsuites>\n";
         if (auto written = sink_.write(document); !written) return platform::Unexpected{written.error()};
         return tally.failed == 0;

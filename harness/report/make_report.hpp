@@ -40,7 +40,7 @@ std::unique_ptr<ReportFormatter> make_listing_report(const TestOptions& options,
 
 // The single entry through which a run delivers its events: log line,
 // the report's operation, the tally (which keeps a result's captured
-// bytes, moved out of the event).
+// bytes, moved out of the event, when a closing section may show them).
 OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& report);
 
 }  // namespace harness

@@ -33,10 +33,14 @@ OutputResult write_log_line(const FinishedTest& result, RunTally& tally) {
     return tally.log_file->write(line + "\n");
 }
 
-// Takes the captured bytes: a test's output may be large, and the tally is
-// the one place that keeps it.
+// Takes the captured bytes that a closing section may show: a test's output
+// may be large, and the tally is the one place that keeps it. A passing
+// test's output is shown only with --show-output; without it the bytes go
+// now, so that a long run of tests that print much holds no more than the
+// tests still running.
 void count(FinishedTest& result, RunTally& tally) {
-    TalliedResult entry{result.descriptor, std::move(result.captured)};
+    const bool shown = tally.show_output || !result.outcome.is<TestOutcome::Ok>();
+    TalliedResult entry{result.descriptor, shown ? std::move(result.captured) : std::string()};
     const TestOutcome& outcome = result.outcome;
     if (outcome.is<TestOutcome::Ok>()) {
         ++tally.passed;

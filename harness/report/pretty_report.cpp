@@ -42,7 +42,7 @@ public:
     // for each test is the report's main cost in a long run, and a test's
     // own output (capture off) can then not split the line. A console still
     // gets the text before each colour change first (the sink sees to it).
-    OutputResult test_result(const FinishedTest& result, const RunTally&) override {
+    OutputResult test_result(FinishedTest& result, const RunTally&) override {
         if (settings_.multithreaded) {
             if (auto written = sink_.write(test_name_line(result.descriptor, settings_)); !written) return written;
         }

@@ -38,8 +38,10 @@ public:
     virtual OutputResult run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) = 0;
     virtual OutputResult test_start(const TestDescriptor& test) = 0;
     virtual OutputResult running_long(const TestDescriptor& test) = 0;
-    // The tally as it stands before this result is counted.
-    virtual OutputResult test_result(const FinishedTest& result, const RunTally& tally) = 0;
+    // The tally as it stands before this result is counted. A report that
+    // keeps a result's output for its own run finish takes it out of
+    // result.captured (moved, not copied); the tally keeps what is left.
+    virtual OutputResult test_result(FinishedTest& result, const RunTally& tally) = 0;
     // Whether the run passed (the tally's failed count is 0).
     virtual platform::Result<bool> run_finish(const RunTally& tally) = 0;
 };

@@ -37,7 +37,7 @@ public:
 
     OutputResult running_long(const TestDescriptor& test) override { return put(sink_, running_long_text(test)); }
 
-    OutputResult test_result(const FinishedTest& result, const RunTally&) override {
+    OutputResult test_result(FinishedTest& result, const RunTally&) override {
         const TestOutcome& outcome = result.outcome;
         if (outcome.is<TestOutcome::Ok>()) return short_result(".", Colour::Green);
         if (outcome.is<TestOutcome::Ignored>()) return short_result("i", Colour::Yellow);

@@ -37,8 +37,10 @@ TEST(JsonReport, RunOfAPassingAndAFailingTest) {
     ASSERT_TRUE(report->test_start(a));
     ASSERT_TRUE(report->test_start(b));
     ASSERT_TRUE(report->running_long(b));
-    ASSERT_TRUE(report->test_result(finished(a, TestOutcome::Ok{}, "quiet unless asked\n"), tally));
-    ASSERT_TRUE(report->test_result(finished(b, TestOutcome::Failed{}, "boom\n"), tally));
+    harness::FinishedTest a_passed = finished(a, TestOutcome::Ok{}, "quiet unless asked\n");
+    harness::FinishedTest b_failed = finished(b, TestOutcome::Failed{}, "boom\n");
+    ASSERT_TRUE(report->test_result(a_passed, tally));
+    ASSERT_TRUE(report->test_result(b_failed, tally));
     tally.passed = 1;
     tally.failed = 1;
     tally.filtered_out = 3;
@@ -149,7 +151,8 @@ TEST(JsonReport, ResultLineOfEachOutcome) {
         auto report = harness::make_json_report(out.sink());
         harness::RunTally tally;
         tally.show_output = row.show_output;
-        ASSERT_TRUE(report->test_result(row.result, tally));
+        harness::FinishedTest result = row.result;
+        ASSERT_TRUE(report->test_result(result, tally));
         EXPECT_EQ(out.text(), row.line + "\n");
         const std::vector<Json> lines = parsed_lines(out.text());
         ASSERT_EQ(lines.size(), 1u);
@@ -205,7 +208,8 @@ TEST(JsonReport, EachLineIsOneWriteAndAnOutputErrorComesBack) {
     auto report = harness::make_json_report(std::move(sink));
     harness::RunTally tally;
     ASSERT_TRUE(report->run_start(1, std::nullopt));
-    ASSERT_TRUE(report->test_result(finished(integration_test("b"), TestOutcome::Failed{}, "a\nb\n"), tally));
+    harness::FinishedTest failed = finished(integration_test("b"), TestOutcome::Failed{}, "a\nb\n");
+    ASSERT_TRUE(report->test_result(failed, tally));
     ASSERT_EQ(pieces->size(), 2u);
     EXPECT_EQ((*pieces)[1], "{ \"type\": \"test\", \"name\": \"b\", \"event\": \"failed\", \"stdout\": \"a\\nb\\n\" }\n");
 

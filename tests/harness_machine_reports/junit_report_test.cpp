@@ -42,8 +42,10 @@ TEST(JunitReport, DeclarationFirstDocumentAtRunFinish) {
     ASSERT_TRUE(report->run_start(2, 7));
     ASSERT_TRUE(report->test_start(a));
     ASSERT_TRUE(report->running_long(a));
-    ASSERT_TRUE(report->test_result(finished(a, TestOutcome::Ok{}, "hidden"), tally));
-    ASSERT_TRUE(report->test_result(finished(b, TestOutcome::Failed{}, "boom\n"), tally));
+    harness::FinishedTest a_passed = finished(a, TestOutcome::Ok{}, "hidden");
+    harness::FinishedTest b_failed = finished(b, TestOutcome::Failed{}, "boom\n");
+    ASSERT_TRUE(report->test_result(a_passed, tally));
+    ASSERT_TRUE(report->test_result(b_failed, tally));
     EXPECT_EQ(out.text(), declaration);  // out at once, so a run that stops early leaves it; nothing else yet
     tally.total = 2;
     tally.passed = 1;
@@ -103,7 +105,8 @@ TEST(JunitReport, TestcaseOfEachOutcome) {
         tally.total = 1;
         tally.show_output = row.show_output;
         ASSERT_TRUE(report->run_start(1, std::nullopt));
-        ASSERT_TRUE(report->test_result(row.result, tally));
+        harness::FinishedTest result = row.result;
+        ASSERT_TRUE(report->test_result(result, tally));
         const bool failure = row.result.outcome.is_failure();
         const bool ignored = row.result.outcome.is<TestOutcome::Ignored>();
         tally.failed = failure ? 1 : 0;
@@ -124,7 +127,8 @@ TEST(JunitReport, AllIgnoredAndEmptyRuns) {
         harness::RunTally tally;
         ASSERT_TRUE(report->run_start(count, std::nullopt));
         for (std::size_t i = 0; i < count; ++i) {
-            ASSERT_TRUE(report->test_result(finished(integration_test("i"), TestOutcome::Ignored{}), tally));
+            harness::FinishedTest ignored = finished(integration_test("i"), TestOutcome::Ignored{});
+            ASSERT_TRUE(report->test_result(ignored, tally));
         }
         tally.total = count;
         tally.ignored = count;

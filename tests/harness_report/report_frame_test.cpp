@@ -38,14 +38,35 @@ TEST(ReportFrame, TallyKeepsEachResultWhereItBelongs) {
     EXPECT_EQ(tally.failed, 3u);
     EXPECT_EQ(tally.ignored, 1u);
     EXPECT_EQ(tally.measured, 1u);
+    // No report shows a passing test's output without --show-output, so
+    // the tally drops it at once (below, the run with it keeps it).
     ASSERT_EQ(tally.successes.size(), 1u);
-    EXPECT_EQ(tally.successes[0].captured, "out");
+    EXPECT_EQ(tally.successes[0].captured, "");
     ASSERT_EQ(tally.failures.size(), 2u);
     EXPECT_EQ(tally.failures[0].descriptor.name, "failed");
     EXPECT_EQ(tally.failures[1].captured, "printed\nnote: a reason");
     ASSERT_EQ(tally.ignores.size(), 1u);
     ASSERT_EQ(tally.time_failures.size(), 1u);
     EXPECT_EQ(tally.time_failures[0].descriptor.name, "late");
+}
+
+TEST(ReportFrame, TallyKeepsAPassingTestsOutputWithShowOutputAndJunitKeepsNoCopy) {
+    for (ReportFormat format : {ReportFormat::Pretty, ReportFormat::Junit}) {
+        harness::TestOptions options = options_with(format, 2);
+        options.show_output = true;
+        DrivenRun run(options);
+        run.start(2);
+        run.test(test_named("ok"), TestOutcome::Ok{}, "out");
+        run.test(test_named("failed"), TestOutcome::Failed{}, "f\n");
+        // The JUnit report took the bytes for its own document: the tally
+        // holds no second copy.
+        const std::string kept_ok = format == ReportFormat::Junit ? "" : "out";
+        const std::string kept_failed = format == ReportFormat::Junit ? "" : "f\n";
+        ASSERT_EQ(run.tally().successes.size(), 1u);
+        EXPECT_EQ(run.tally().successes[0].captured, kept_ok);
+        ASSERT_EQ(run.tally().failures.size(), 1u);
+        EXPECT_EQ(run.tally().failures[0].captured, kept_failed);
+    }
 }
 
 TEST(ReportFrame, LogFileGetsOneLinePerResult) {
