@@ -2,6 +2,7 @@
 // harness.
 #include <array>
 
+#include "check/interrupt_cleanup.hpp"
 #include "check/tests/stream_hook_race.hpp"
 #include "harness/registration.hpp"
 #include "harness/run/run_harness.hpp"
@@ -20,6 +21,11 @@ int main() {
     // is an output error, not the end of the process.
     platform::use_binary_standard_streams();
     platform::ignore_broken_pipe_signal();
+    // An interrupt (Ctrl-C, SIGTERM, a closed console) removes the sandbox
+    // homes and ends the tool's processes before it ends the run. Without
+    // it (the handling could not be set up), an interrupt ends the run as
+    // it always would; the check itself is no different.
+    (void)check::install_interrupt_cleanup();
 
     static const harness::RegisteredTest check_test{check::stream_hook_race_descriptor,
                                                     &stream_and_hook_check_deliver_exactly_once_test};

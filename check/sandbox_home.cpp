@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "check/interrupt_cleanup.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/run/assertions.hpp"
 #include "harness/text/json_string.hpp"
@@ -10,7 +11,7 @@
 namespace check {
 
 SandboxHome::~SandboxHome() {
-    if (!path_.empty()) platform::remove_tree(path_);
+    if (!path_.empty()) remove_tracked_home(path_);
 }
 
 std::string settings_json(std::string_view tool_path) {
@@ -21,7 +22,8 @@ std::string settings_json(std::string_view tool_path) {
 }
 
 SandboxHome create_sandbox_home() {
-    SandboxHome home(harness::unwrap(platform::create_private_temp_dir("stream_hook_race-")));
+    SandboxHome home(
+        make_tracked_home([] { return harness::unwrap(platform::create_private_temp_dir("stream_hook_race-")); }));
     const std::string claude_dir = platform::join_path(home.path(), ".claude");
     harness::unwrap(platform::create_directories(claude_dir));
     const std::string settings = settings_json(tool_path);

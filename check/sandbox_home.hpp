@@ -1,6 +1,7 @@
 #pragma once
 // The throw-away home of one run of the check: the host's settings and the
-// tool's agent list in a fresh directory, removed when the handle goes.
+// tool's agent list in a fresh directory, removed when the handle goes, or
+// by an interrupt's clean-up (check/interrupt_cleanup.hpp) before that.
 
 #include <string>
 #include <string_view>

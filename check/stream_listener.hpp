@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/interrupt_cleanup.hpp"
 #include "platform/mutex.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
@@ -48,7 +49,7 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
 
 struct Listener {
     std::string name;
-    platform::Child child;
+    TrackedChild child;
     std::shared_ptr<StreamCapture> capture;
     platform::Thread reader;
 };

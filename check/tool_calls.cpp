@@ -45,11 +45,11 @@ EnvPairs tool_environment(const std::string& home) {
     };
 }
 
-platform::Child spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
-                           const EnvPairs& extra) {
+TrackedChild spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
+                        const EnvPairs& extra) {
     platform::Command command = piped(tool_command(program, home, args), platform::Stdio::Inherit);
     command.env.insert(command.env.end(), extra.begin(), extra.end());
-    return harness::expect(platform::Child::start(command), "spawn failed");
+    return harness::expect(TrackedChild::start(command), "spawn failed");
 }
 
 std::string hook_payload(std::string_view session_id) {
@@ -60,7 +60,7 @@ HookCheckResult run_hook_check(std::string_view program, const std::string& home
     platform::Command command =
         piped(tool_command(program, home, {std::string(cmd_hook_check)}), platform::Stdio::Pipe);
     command.env.emplace_back(std::string(env_session_id), session_id);
-    platform::Child child = harness::expect(platform::Child::start(command), "spawn hook-check failed");
+    TrackedChild child = harness::expect(TrackedChild::start(command), "spawn hook-check failed");
 
     platform::PipeWriter input = harness::unwrap(child.take_stdin());
     harness::unwrap(input.write_all(hook_payload(session_id)));
@@ -75,7 +75,7 @@ void run_send(std::string_view program, const std::string& home, const std::stri
     platform::Command command = piped(
         tool_command(program, home, {std::string(cmd_send), listener_name, std::string(sender_name)}),
         platform::Stdio::Pipe);
-    platform::Child child = harness::expect(platform::Child::start(command), "spawn send failed");
+    TrackedChild child = harness::expect(TrackedChild::start(command), "spawn send failed");
 
     std::optional<platform::PipeWriter> input = child.take_stdin();
     if (!input) harness::fail("deliver stdin missing");
@@ -89,9 +89,9 @@ void run_send(std::string_view program, const std::string& home, const std::stri
 void run_stop(std::string_view program, const std::string& home, const std::string& listener_name) {
     platform::Command command =
         piped(tool_command(program, home, {std::string(cmd_stop), listener_name}), platform::Stdio::Null);
-    auto started = platform::Child::start(command);
+    auto started = TrackedChild::start(command);
     if (!started) return;
-    platform::Child& child = started.value();
+    TrackedChild& child = started.value();
     harness::unwrap(platform::read_both_to_end(child.take_stdout(), child.take_stderr()));
     (void)child.wait();
 }

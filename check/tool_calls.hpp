@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/interrupt_cleanup.hpp"
 #include "platform/process.hpp"
 
 namespace check {
@@ -23,9 +24,10 @@ std::string unique_name(std::string_view prefix);
 EnvPairs tool_environment(const std::string& home);
 
 // Starts the tool with stdout and stderr piped and stdin inherited; waits
-// for nothing. Fails with "spawn failed".
-platform::Child spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
-                           const EnvPairs& extra);
+// for nothing. Fails with "spawn failed". Every call's child is tracked, so
+// that an interrupt ends it.
+TrackedChild spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
+                        const EnvPairs& extra);
 
 struct HookCheckResult {
     std::string output;  // standard output, invalid UTF-8 replaced

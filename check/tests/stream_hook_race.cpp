@@ -40,7 +40,7 @@ void wait_for_first_sighting(StreamCapture& capture, std::string_view hook_outpu
     }
 }
 
-void wait_for_exit(platform::Child& listener) {
+void wait_for_exit(TrackedChild& listener) {
     const auto deadline = platform::monotonic_now() + exit_limit;
     while (platform::monotonic_now() < deadline) {
         auto exited = listener.try_wait();

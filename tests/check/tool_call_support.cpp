@@ -25,7 +25,7 @@ std::string program_path(StandIn program, const std::string& home) {
 void make_call(Call call, const std::string& program, const std::string& home, const std::string& input) {
     switch (call) {
         case Call::Listener: {
-            platform::Child child = check::spawn_tool(program, home, {}, {});
+            check::TrackedChild child = check::spawn_tool(program, home, {}, {});
             (void)child.kill();
             (void)child.wait();
             return;

@@ -1,0 +1,110 @@
+// Interrupts on POSIX: the handler for SIGINT and SIGTERM only writes the
+// signal's number to a pipe (the self-pipe), which is safe in a signal
+// handler. A watcher thread, waiting on the pipe's other end, runs the
+// clean-up, puts the default action back and raises the signal again, so
+// that the process ends by the signal as it would have.
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+#include "platform/interrupt.hpp"
+#include "platform/thread.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr int interrupt_signals[] = {SIGINT, SIGTERM};
+
+std::atomic<InterruptCleanup> installed_cleanup{nullptr};
+// The pipe's write end, written by the handler; -1 until it is set up.
+std::atomic<int> wake_fd{-1};
+std::mutex install_mutex;
+
+void on_interrupt(int number) {
+    const int saved_errno = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // The end does not block: with the pipe full, the watcher has been woken
+    // already, and later interrupts wait for it anyway.
+    const int fd = wake_fd.load();
+    if (fd >= 0) (void)::write(fd, &byte, 1);
+    errno = saved_errno;
+}
+
+[[noreturn]] void end_by_signal(int number) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(number, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // The default action of both signals ends the whole process, wherever
+    // it is raised.
+    raise(number);
+    _exit(128 + number);
+}
+
+void watch(int read_fd) {
+    unsigned char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(read_fd, &byte, 1);
+        if (got == 1) break;
+        // The write end is never closed, so only an interrupted read comes
+        // back without a byte.
+        if (got < 0 && errno == EINTR) continue;
+        return;
+    }
+    if (InterruptCleanup cleanup = installed_cleanup.load()) cleanup();
+    end_by_signal(byte);
+}
+
+Result<void> start_watching() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return Unexpected{last_os_error()};
+    const int flags = fcntl(fds[1], F_GETFL);
+    if (flags < 0 || fcntl(fds[1], F_SETFL, flags | O_NONBLOCK) != 0) {
+        OsError error = last_os_error();
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return Unexpected{error};
+    }
+    const int read_fd = fds[0];
+    auto watcher = Thread::start(std::string("interrupt"), 256 * 1024, [read_fd] { watch(read_fd); });
+    if (!watcher) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return Unexpected{watcher.error()};
+    }
+    // Released, the watcher runs on (detached) for the rest of the process.
+    wake_fd.store(fds[1]);
+
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    for (int number : interrupt_signals) sigaddset(&action.sa_mask, number);
+    // Other threads' system calls go on where they can, rather than failing
+    // with EINTR: the process is either ending or not interrupted at all.
+    action.sa_flags = SA_RESTART;
+    for (int number : interrupt_signals) {
+        if (sigaction(number, &action, nullptr) != 0) return Unexpected{last_os_error()};
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void> install_interrupt_cleanup(InterruptCleanup cleanup) {
+    std::lock_guard lock(install_mutex);
+    installed_cleanup.store(cleanup);
+    if (wake_fd.load() >= 0) return {};
+    return start_watching();
+}
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+// The real check, stream_hook_race, interrupted while its listener runs:
+// SIGINT or SIGTERM must leave no sandbox home in the temporary directory
+// and no process of the run behind, and the check must end by the signal
+// itself. The tool's ignore_stop fault holds the run for seconds at a point
+// the test can see (the listener up and, later, a stop call waiting on it),
+// so the signal lands there whatever the machine's speed. POSIX only:
+// signals, and the run's processes found through /proc.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/env.hpp"
+#include "platform/fs.hpp"
+#include "program_run.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string check_program = CHECK_PROGRAM_PATH;
+
+// Bounds every wait, far beyond what each step takes; reaching one fails the
+// test rather than hanging it.
+constexpr auto step_limit = 30s;
+constexpr auto poll_interval = 5ms;
+
+bool wait_until(const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + step_limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(poll_interval);
+    }
+    return true;
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+    auto listed = platform::list_directory(dir);
+    return listed ? listed.value() : std::vector<std::string>{};
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The one listener directory of the run: <temp>/<home>/.qev/nelkery/<name>.
+std::optional<std::string> listener_dir(const std::string& temp_dir) {
+    const std::vector<std::string> homes = entries_of(temp_dir);
+    if (homes.size() != 1) return std::nullopt;
+    const std::string root = platform::join_path(
+        platform::join_path(platform::join_path(temp_dir, homes[0]), ".qev"), "nelkery");
+    const std::vector<std::string> names = entries_of(root);
+    if (names.size() != 1) return std::nullopt;
+    return platform::join_path(root, names[0]);
+}
+
+// The listener's id from its record, listener.json ({"pid": N}).
+std::optional<pid_t> listener_pid(const std::string& temp_dir) {
+    const auto dir = listener_dir(temp_dir);
+    if (!dir) return std::nullopt;
+    auto text = platform::read_file(platform::join_path(*dir, "listener.json"));
+    if (!text) return std::nullopt;
+    const auto record = nlohmann::json::parse(text.value(), nullptr, false);
+    if (!record.is_object() || !record.contains("pid") || !record["pid"].is_number_unsigned()) return std::nullopt;
+    return static_cast<pid_t>(record["pid"].get<unsigned>());
+}
+
+bool stop_requested(const std::string& temp_dir) {
+    const auto dir = listener_dir(temp_dir);
+    return dir && platform::path_exists(platform::join_path(*dir, "stop"));
+}
+
+// The live processes whose environment points the tool at a home in
+// temp_dir: every tool process the run started, and nothing else.
+std::vector<pid_t> processes_of_run(const std::string& temp_dir) {
+    const std::string marker = "QEV_HOME=" + temp_dir + "/";
+    std::vector<pid_t> found;
+    for (const std::string& name : entries_of("/proc")) {
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        auto environment = platform::read_file("/proc/" + name + "/environ");
+        if (!environment) continue;  // gone meanwhile, or not ours to read
+        const std::string& text = environment.value();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\0', at), text.size());
+            if (std::string_view(text).substr(at, end - at).starts_with(marker)) {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+            at = end + 1;
+        }
+    }
+    return found;
+}
+
+bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// The check, with TMPDIR at temp_dir and the tool's fault set; standard
+// input the null device, standard output and error the file at log_path.
+std::optional<pid_t> start_check(const std::string& temp_dir, const std::string& log_path) {
+    e2e::clear_inherited_settings();
+    (void)platform::set_env("TMPDIR", temp_dir);
+    (void)platform::set_env("NELK_FAULT", "ignore_stop");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string program = check_program;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    (void)platform::unset_env("TMPDIR");
+    (void)platform::unset_env("NELK_FAULT");
+    if (rc != 0) return std::nullopt;
+    return pid;
+}
+
+struct Ending {
+    bool ended = false;
+    int status = -1;  // the exit status, when it exited
+    int signal = 0;   // the signal that ended it, or 0
+};
+
+// Waits for the check to end, killing it once the limit has passed.
+Ending wait_for_end(pid_t pid) {
+    Ending ending;
+    int raw = 0;
+    ending.ended = wait_until([&] {
+        const pid_t reaped = waitpid(pid, &raw, WNOHANG);
+        return reaped == pid || (reaped < 0 && errno != EINTR);
+    });
+    if (!ending.ended) {
+        ::kill(pid, SIGKILL);
+        while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        }
+        return ending;
+    }
+    if (WIFEXITED(raw)) ending.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) ending.signal = WTERMSIG(raw);
+    return ending;
+}
+
+enum class Moment {
+    ListenerUp,     // the listener has recorded itself: the check waits for its session, or has gone on
+    StopInFlight,   // the check has asked the listener to stop and waits for it (a stop call runs)
+};
+
+struct InterruptCase {
+    const char* label;
+    int signal;
+    Moment moment;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.label; }
+
+class CheckInterrupt : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(CheckInterrupt, RemovesItsHomesEndsTheRunsProcessesAndEndsByTheSignal) {
+    const InterruptCase& c = GetParam();
+    auto made_temp = platform::create_private_temp_dir("interrupt-tmp-");
+    auto made_log = platform::create_private_temp_dir("interrupt-log-");
+    ASSERT_TRUE(made_temp && made_log);
+    const std::string temp_dir = made_temp.value();
+    const std::string log_dir = made_log.value();
+    struct Cleanup {
+        std::string temp_dir, log_dir;
+        ~Cleanup() {
+            platform::remove_tree(temp_dir);
+            platform::remove_tree(log_dir);
+        }
+    } cleanup{temp_dir, log_dir};
+    const std::string log_path = platform::join_path(log_dir, "output");
+
+    const std::optional<pid_t> check = start_check(temp_dir, log_path);
+    ASSERT_TRUE(check) << "cannot start " << check_program;
+    const auto log = [&] {
+        auto text = platform::read_file(log_path);
+        return "the check's output:\n" + (text ? text.value() : std::string("(none)"));
+    };
+
+    std::optional<pid_t> listener;
+    const bool held = wait_until([&] {
+        if (!listener) listener = listener_pid(temp_dir);
+        return listener && (c.moment == Moment::ListenerUp || stop_requested(temp_dir));
+    });
+    if (!held) {
+        ::kill(*check, SIGKILL);
+        (void)wait_for_end(*check);
+        FAIL() << "the run never reached the moment to interrupt; temporary directory: "
+               << joined(entries_of(temp_dir)) << "\n" << log();
+    }
+    const std::vector<pid_t> before = processes_of_run(temp_dir);
+    EXPECT_NE(std::find(before.begin(), before.end(), *listener), before.end())
+        << "the listener " << *listener << " is not among the run's processes before the interrupt";
+
+    ASSERT_EQ(::kill(*check, c.signal), 0);
+    const Ending ending = wait_for_end(*check);
+
+    ASSERT_TRUE(ending.ended) << "the check did not end after the signal\n" << log();
+    EXPECT_EQ(ending.signal, c.signal) << "exit status " << ending.status << "\n" << log();
+    EXPECT_EQ(entries_of(temp_dir), std::vector<std::string>{}) << "left in the temporary directory";
+    EXPECT_FALSE(process_exists(*listener)) << "the listener " << *listener << " still runs";
+    const std::vector<pid_t> after = processes_of_run(temp_dir);
+    EXPECT_TRUE(after.empty()) << after.size() << " process(es) of the run left, the first " << after.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupt,
+                         ::testing::Values(InterruptCase{"sigint_with_the_listener_up", SIGINT, Moment::ListenerUp},
+                                           InterruptCase{"sigterm_with_the_listener_up", SIGTERM, Moment::ListenerUp},
+                                           InterruptCase{"sigint_while_stop_waits", SIGINT, Moment::StopInFlight}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The real check, stream_hook_race, interrupted by a console Ctrl-C while
+// its listener runs: it must leave no sandbox home in the temporary
+// directory, its listener must have ended, and it must end with the status
+// a console interrupt gives (STATUS_CONTROL_C_EXIT). The tool's ignore_stop
+// fault holds the run for seconds once the listener is up, so the event
+// lands while the run goes on whatever the machine's speed.
+//
+// The event goes to every process on the console, so this test gives
+// itself a console of its own first (under Wine, and under CTest, it may
+// have none it can send on), lets the check and its tool share it, and
+// ignores the event itself. The tool's processes get the event too, as at a
+// real console, and may end by it before the check ends them. Windows
+// only.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs.hpp"
+#include "platform/interrupt.hpp"
+#include "platform/process.hpp"
+#include "program_run.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string check_program = CHECK_PROGRAM_PATH;
+
+// Bounds every wait, far beyond what each step takes; reaching one fails the
+// test rather than hanging it.
+constexpr auto step_limit = 30s;
+constexpr auto poll_interval = 5ms;
+
+bool wait_until(const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + step_limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(poll_interval);
+    }
+    return true;
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+    auto listed = platform::list_directory(dir);
+    return listed ? listed.value() : std::vector<std::string>{};
+}
+
+// The listener's id from its record, <temp>/<home>/.qev/nelkery/<name>/listener.json.
+std::optional<std::uint32_t> listener_pid(const std::string& temp_dir) {
+    const std::vector<std::string> homes = entries_of(temp_dir);
+    if (homes.size() != 1) return std::nullopt;
+    const std::string root = platform::join_path(
+        platform::join_path(platform::join_path(temp_dir, homes[0]), ".qev"), "nelkery");
+    const std::vector<std::string> names = entries_of(root);
+    if (names.size() != 1) return std::nullopt;
+    auto text = platform::read_file(platform::join_path(platform::join_path(root, names[0]), "listener.json"));
+    if (!text) return std::nullopt;
+    const auto record = nlohmann::json::parse(text.value(), nullptr, false);
+    if (!record.is_object() || !record.contains("pid") || !record["pid"].is_number_unsigned()) return std::nullopt;
+    return record["pid"].get<std::uint32_t>();
+}
+
+BOOL WINAPI ignore_event(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
+
+TEST(CheckInterruptWin32, ConsoleCtrlCRemovesItsHomeEndsItsListenerAndEndsWithControlCExit) {
+    // A console of this test's own; a handler (not the inherited "ignore
+    // Ctrl-C" flag, which children would get) keeps the event from ending
+    // this test.
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole()) << "cannot make a console: error " << GetLastError();
+    ASSERT_TRUE(SetConsoleCtrlHandler(ignore_event, TRUE));
+
+    auto made_temp = platform::create_private_temp_dir("interrupt-tmp-");
+    ASSERT_TRUE(made_temp.ok());
+    const std::string temp_dir = made_temp.value();
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() { platform::remove_tree(dir); }
+    } cleanup{temp_dir};
+
+    e2e::clear_inherited_settings();
+    platform::Command command;
+    command.program = check_program;
+    command.env = {{"TMP", temp_dir}, {"TEMP", temp_dir}, {"NELK_FAULT", "ignore_stop"}};
+    command.stdin_mode = platform::Stdio::Null;
+    command.stdout_mode = platform::Stdio::Pipe;
+    command.stderr_mode = platform::Stdio::Pipe;
+    auto started = platform::Child::start(command);
+    ASSERT_TRUE(started.ok()) << platform::describe(started.error());
+    platform::Child check = std::move(started).value();
+    const auto output = [&] {
+        auto read = platform::read_both_to_end(check.take_stdout(), check.take_stderr());
+        return read ? "the check's output:\n" + read.value().stdout_bytes + read.value().stderr_bytes
+                    : std::string("(output unreadable)");
+    };
+    const auto has_ended = [&] {
+        auto ended = check.try_wait();
+        return !ended || ended.value().has_value();
+    };
+
+    std::optional<std::uint32_t> listener;
+    if (!wait_until([&] { return (listener = listener_pid(temp_dir)).has_value() || has_ended(); }) ||
+        !listener) {
+        (void)check.kill();
+        (void)check.wait();
+        FAIL() << "the run's listener never came up\n" << output();
+    }
+
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
+    if (!wait_until(has_ended)) {
+        (void)check.kill();
+        (void)check.wait();
+        FAIL() << "the check did not end after the event\n" << output();
+    }
+
+    auto status = check.wait();
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(static_cast<std::uint32_t>(status.value()), platform::control_c_exit_status) << output();
+    EXPECT_EQ(entries_of(temp_dir), std::vector<std::string>{}) << "left in the temporary directory";
+    auto listener_ended = platform::wait_for_process_exit(*listener, 0ms);
+    EXPECT_TRUE(listener_ended.ok() && listener_ended.value()) << "the listener " << *listener << " still runs";
+}
+
+}  // namespace
