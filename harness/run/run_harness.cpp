@@ -18,6 +18,7 @@
 #include "harness/run/running_tests.hpp"
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
+#include "platform/memory.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
@@ -91,6 +92,9 @@ void run_harness(std::span<const RegisteredTest* const> table) {
     }
 
     if (!options.no_capture) install_output_capture();
+    // A run that captures much output would otherwise keep the memory of
+    // buffers it has long freed.
+    platform::return_large_blocks_to_system();
     // From here on the process never ends with status 0 but through the
     // end of a passing run below.
     watch_run_ends();
