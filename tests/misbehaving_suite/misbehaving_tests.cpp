@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -23,7 +24,10 @@ namespace {
 // Read at run time, so that the compiler cannot see the faults coming.
 volatile int* volatile nowhere = nullptr;
 
-std::atomic<bool> partner_waiting{false};
+// A promise, not std::atomic's wait: on the Windows build (GCC 12) that
+// wait can miss its notification.
+std::promise<void> partner_waiting;
+// Only ever waited on, never notified: blocks for good.
 std::atomic<bool> never{false};
 
 // Says when it is destroyed. A run ends without running static destructors:
@@ -68,15 +72,14 @@ HARNESS_TEST(leaves_a_thread_running) {
 // With two threads: the partner is running and has printed before the
 // other crashes, so the crash finds both running.
 HARNESS_TEST(pair_crashes) {
-    partner_waiting.wait(false);
+    partner_waiting.get_future().wait();
     std::cout << "crashing beside another test\n";
     *nowhere = 1;
 }
 
 HARNESS_TEST(pair_waits) {
     std::cout << "waiting beside a crashing test\n";
-    partner_waiting = true;
-    partner_waiting.notify_all();
+    partner_waiting.set_value();
     never.wait(false);
 }
 
