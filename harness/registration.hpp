@@ -43,6 +43,25 @@
 // file is linked in, so put test sources in the executable itself (or an
 // OBJECT library), not in a static library that nothing else references.
 //
+// Printing. What a test writes to std::cout, std::cerr and std::clog is
+// captured into a buffer of its own and shown with its result. Tests run
+// at the same time (--test-threads), and the buffers are all that is
+// theirs: the stream objects, and with them the format flags, width,
+// precision, fill, locale and error state, are shared by every test. A
+// test that sets std::hex, std::setw, std::setprecision or a locale on
+// std::cout changes how the tests running beside it print. So format into
+// a stream of your own and write the finished text in one piece:
+//
+//     std::ostringstream line;
+//     line << std::hex << std::setw(8) << value << '\n';
+//     std::cout << line.str();
+//
+// (std::to_chars, or std::format where the standard library has it, do
+// as well). One piece per line also keeps the lines of a test's own
+// threads whole. Whatever a test leaves on the streams (std::hex, the bad
+// bit, an exception mask) is put back when it ends, so it never reaches
+// the tests after it; only those running beside it can see it.
+//
 // thread_local objects on the Windows build. MinGW-w64's GCC keeps
 // thread_local objects in per-thread blocks from malloc, and its runtime
 // would free a thread's blocks before running the destructors of the

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/thread_backend.hpp"
+#include "platform/thread_end.hpp"
 #include "platform/thread_local_value.hpp"
 
 namespace platform {
@@ -34,7 +35,9 @@ std::uint64_t main_thread_os_id() {
 
 }  // namespace
 
-void run_started_thread(void* start_argument) {
+// Not checked for null references: GCC binds the handler's reference to a
+// forced unwind (a foreign exception) to null, which UBSan reports.
+[[gnu::no_sanitize("null")]] void run_started_thread(void* start_argument) {
     // The thread owns one reference to the state for as long as it runs.
     std::unique_ptr<std::shared_ptr<Thread::State>> owner(static_cast<std::shared_ptr<Thread::State>*>(start_argument));
     std::shared_ptr<Thread::State> state = std::move(*owner);
@@ -54,6 +57,7 @@ void run_started_thread(void* start_argument) {
         body();
     } catch (abi::__forced_unwind&) {
         // Thread cancellation (POSIX) unwinds through here and must go on.
+        forget_unwound_frames();
         throw;
     } catch (...) {
         state->escaped_failure = true;

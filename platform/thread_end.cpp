@@ -7,6 +7,12 @@
 
 #include <pthread.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+
+#include <cstddef>
+#endif
+
 namespace platform {
 
 namespace {
@@ -21,6 +27,23 @@ void run_end_call(void* value) { reinterpret_cast<ThreadEndCall>(value)(); }
 }
 
 }  // namespace
+
+void forget_unwound_frames() noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    // Sanitizer builds are Linux builds: glibc's call gives the stack.
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    const int got = pthread_attr_getstack(&attributes, &lowest, &size);
+    pthread_attr_destroy(&attributes);
+    // The stack grows down: what lies below this frame is unused now.
+    char* below = static_cast<char*>(__builtin_frame_address(0));
+    if (got == 0 && below > static_cast<char*>(lowest)) {
+        __asan_unpoison_memory_region(lowest, static_cast<std::size_t>(below - static_cast<char*>(lowest)));
+    }
+#endif
+}
 
 void call_at_thread_end(ThreadEndCall call) {
     // Without the key (the system refused it at start) the call is not made.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <memory>
 #include <new>
 #include <streambuf>
@@ -97,6 +98,55 @@ void route(std::ostream& stream, std::recursive_mutex& real_lock) {
     stream.rdbuf(router);
 }
 
+// What of a stream's state is the stream object's own (see capture.hpp).
+struct StreamState {
+    std::ios_base::fmtflags flags;
+    std::streamsize width;
+    std::streamsize precision;
+    char fill;
+    std::locale locale;
+    std::ostream* tie;
+    std::ios_base::iostate exceptions;
+    std::ios_base::iostate state;
+
+    static StreamState of(const std::ostream& stream) {
+        return {stream.flags(),  stream.width(), stream.precision(),  stream.fill(),
+                stream.getloc(), stream.tie(),   stream.exceptions(), stream.rdstate()};
+    }
+
+    // Writes only what differs: tests that run at the same time keep
+    // writing through the stream.
+    void put_back(std::ostream& stream) const {
+        if (stream.flags() != flags) stream.flags(flags);
+        if (stream.width() != width) stream.width(width);
+        if (stream.precision() != precision) stream.precision(precision);
+        if (stream.fill() != fill) stream.fill(fill);
+        if (stream.getloc() != locale) stream.imbue(locale);
+        if (stream.tie() != tie) stream.tie(tie);
+        if (stream.exceptions() != exceptions || stream.rdstate() != state) {
+            // The mask off first, so that the state can be set without a throw.
+            stream.exceptions(std::ios_base::goodbit);
+            stream.clear(state);
+            stream.exceptions(exceptions);
+        }
+    }
+};
+
+struct SavedStreams {
+    StreamState out;
+    StreamState err;
+    StreamState log;
+};
+
+std::mutex& saved_streams_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Replaced under the lock by each run, and left to the process's end: a
+// worker that a fail-fast stop abandoned may still restore from it.
+SavedStreams* saved_streams = nullptr;
+
 void write_real(std::FILE* stream, std::string_view bytes) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
@@ -153,6 +203,25 @@ bool output_capture_installed() { return installed.load(); }
 std::shared_ptr<CaptureBuffer> capture_target_for_new_thread() {
     if (!output_capture_installed()) return nullptr;
     return capture_target();
+}
+
+void save_stream_state() {
+    auto* saved = new SavedStreams{StreamState::of(std::cout), StreamState::of(std::cerr), StreamState::of(std::clog)};
+    std::lock_guard<std::mutex> held(saved_streams_lock());
+    delete std::exchange(saved_streams, saved);
+}
+
+void restore_stream_state() noexcept {
+    try {
+        std::lock_guard<std::mutex> held(saved_streams_lock());
+        if (saved_streams == nullptr) return;
+        saved_streams->out.put_back(std::cout);
+        saved_streams->err.put_back(std::cerr);
+        saved_streams->log.put_back(std::clog);
+    } catch (...) {
+        // A saved state that throws by itself (its error state under its own
+        // exception mask) is as far back as it goes.
+    }
 }
 
 void write_standard_error(std::string_view bytes) {

@@ -20,12 +20,25 @@
 // Never captured: C stdio (printf, fwrite to stdout), direct writes to the
 // standard handles, and child processes writing to handles they inherited.
 //
+// Capture swaps only the streams' buffer. Their formatting and error state
+// (flags, width, precision, fill, locale, tie, exception mask, error state)
+// belongs to the stream objects, which every test shares: the run saves it
+// as it starts, and each test's worker puts it back when the test has
+// ended, so that no test starts with what the one before it left (std::hex,
+// the bad bit). Tests that run at the same time still share it while they
+// run (harness/registration.hpp says how to print without touching it).
+//
 // How the worker of a test uses it (with backtrace_text.hpp and
-// foreign_failure.hpp):
+// foreign_failure.hpp; harness/run/captured_call.cpp in full, with the
+// ends of the thread that unwind nothing):
 //   auto buffer = std::make_shared<CaptureBuffer>();
 //   if (!no_capture) set_capture_target(buffer);
 //   try {
 //       run_with_short_backtrace(test_function);
+//   } catch (abi::__forced_unwind&) {  // pthread_exit, cancellation
+//       clear_capture_target();
+//       hand_on(buffer->take_out());
+//       throw;
 //   } catch (...) {
 //       payload = settle_caught_exception(descriptor);  // target still set
 //   }
@@ -75,6 +88,14 @@ void set_capture_target(std::shared_ptr<CaptureBuffer> buffer);
 void clear_capture_target();
 // Takes the calling thread's capture target away; null when it had none.
 std::shared_ptr<CaptureBuffer> take_capture_target();
+
+// Saves the state of std::cout, std::cerr and std::clog (above), in place
+// of any saved before: the run loop does, as a run starts.
+void save_stream_state();
+// Puts back on each of the three streams what differs from the saved state
+// (nothing when none was saved); reads only, when nothing differs. A test's
+// worker does, when the test has ended and before its result goes.
+void restore_stream_state() noexcept;
 
 // Installs, once for the whole process and before any test runs, what
 // capture needs: the three streams routed as above, the thread-start rule,

@@ -8,6 +8,7 @@
 
 #include "harness/cli/effective_thread_count.hpp"
 #include "harness/cli/selection.hpp"
+#include "harness/run/capture.hpp"
 #include "harness/run/running_tests.hpp"
 #include "harness/run/start_test.hpp"
 #include "harness/run/wait_for_worker.hpp"
@@ -151,6 +152,8 @@ OutputResult execute_tests(const TestOptions& options, const std::vector<Registe
     // Room for every worker, and for the main thread, which runs the
     // benchmarks and a test whose worker could not be started.
     make_room_for_running_tests(thread_count + 1);
+    // What every test starts with, put back by each test's worker.
+    save_stream_state();
     const bool force_ignore = !options.run_tests;
     RunLoop loop(options, handler, long_running);
     OutputResult ran = thread_count == 1 ? loop.one_at_a_time(plan.tests, force_ignore)

@@ -12,6 +12,13 @@
 // Use inside the catch (...) block that catches what the test function let
 // escape, while the thread's capture target is still set:
 //   try { run test } catch (...) { payload = settle_caught_exception(descriptor); }
+//
+// Not for a thread's forced unwind (abi::__forced_unwind: pthread_exit or a
+// cancellation on Linux). It is no failure and has no payload, and a
+// handler that does not rethrow it aborts the process ("FATAL: exception
+// not rethrown"): catch it first and rethrow it,
+//   catch (abi::__forced_unwind&) { settle the thread's end; throw; }
+//   catch (...) { payload = settle_caught_exception(descriptor); }
 
 #include "harness/run/descriptor.hpp"
 #include "harness/run/failure.hpp"

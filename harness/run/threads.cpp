@@ -1,5 +1,7 @@
 #include "harness/run/threads.hpp"
 
+#include <cxxabi.h>
+
 #include <memory>
 #include <new>
 #include <utility>
@@ -37,6 +39,22 @@ void leave_capture_target() noexcept { clear_capture_target(); }
 constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along, receive_capture_target,
                                                       release_capture_target, leave_capture_target};
 
+// Not checked for null references: GCC binds the handler's reference to a
+// forced unwind (a foreign exception) to null, which UBSan reports.
+[[gnu::no_sanitize("null")]] void run_thread_body(std::function<void()>& body) {
+    try {
+        run_with_short_backtrace(body);
+    } catch (abi::__forced_unwind&) {
+        platform::forget_unwound_frames();
+        // pthread_exit or a cancellation: the thread's end, not a failure;
+        // it must go on.
+        throw;
+    } catch (...) {
+        (void)settle_caught_exception(FailureSite{});
+        throw;
+    }
+}
+
 }  // namespace
 
 void install_thread_start_rule() { platform::install_thread_start_hook(thread_start_rule); }
@@ -52,12 +70,7 @@ platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name,
             // Also for a target set later (a test's worker sets its own).
             platform::call_at_thread_end(leave_capture_target);
             if (inherited) set_capture_target(std::move(inherited));
-            try {
-                run_with_short_backtrace(body);
-            } catch (...) {
-                (void)settle_caught_exception(FailureSite{});
-                throw;
-            }
+            run_thread_body(body);
         });
 }
 

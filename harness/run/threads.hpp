@@ -17,7 +17,9 @@
 //     Windows, where platform::Thread does not start through pthread_create;
 //   - an exception that escapes its body reported like a test's failure (a
 //     failure raised through raise_failure was reported where it was
-//     raised); join() then says that the body failed;
+//     raised); join() then says that the body failed. A thread ended by
+//     pthread_exit or a cancellation is not a failure: its forced unwind
+//     (Linux) passes through unreported;
 //   - only its own frames in a short backtrace.
 
 #include <cstddef>

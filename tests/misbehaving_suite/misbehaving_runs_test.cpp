@@ -2,7 +2,9 @@
 // (misbehaving_tests.cpp), each run as a user would: the run never ends
 // with status 0 after a test called exit, and a crash names every running
 // test and shows what each printed before the process ends as the crash
-// ends it.
+// ends it. Tests that misbehave short of that: one whose thread is ended
+// under it fails with what it printed and the run goes on; one that leaves
+// the shared streams in a state of its own leaves it to nobody.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +33,26 @@ std::string crash_line(const std::string& crash, const std::string& tests) {
 
 std::string exit_line(const std::string& call, const std::string& tests) {
     return "error: the run was ended by " + call + " while these tests were running: " + tests + "\n";
+}
+
+// A run of the test, then thread_left_alone, on one thread.
+std::string ended_thread_run(const std::string& name, const std::string& printed) {
+    return "\nrunning 2 tests\ntest " + name +
+           " ... FAILED\ntest thread_left_alone ... ok\n\nfailures:\n\n---- " + name + " stdout ----\n" + printed +
+           "note: the test's thread was ended (pthread_exit or cancellation) before the test finished\n"
+           "\nfailures:\n    " +
+           name +
+           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in "
+           "X.XXs\n\n";
+}
+
+// Two passing tests run in order with --show-output, and what each printed.
+std::string shown_pair_run(const std::string& first, const std::string& first_printed, const std::string& second,
+                           const std::string& second_printed) {
+    return "\nrunning 2 tests\ntest " + first + " ... ok\ntest " + second + " ... ok\n\nsuccesses:\n\n---- " + first +
+           " stdout ----\n" + first_printed + "\n---- " + second + " stdout ----\n" + second_printed +
+           "\n\nsuccesses:\n    " + first + "\n    " + second +
+           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in X.XXs\n\n";
 }
 
 class EndedProcess : public testing::TestWithParam<RunCase> {};
@@ -84,8 +106,51 @@ TEST(EndedProcess, APassingRunEndsWithoutStaticDestructors) {
     e2e::expect_run(program, {"passing", {"--test-threads", "1", "--exact", "leaves_a_thread_running"}, {}, 0,
                               one_test("leaves_a_thread_running") +
                                   "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; "
-                                  "8 filtered out; finished in X.XXs\n\n"});
+                                  "15 filtered out; finished in X.XXs\n\n"});
 }
+
+// The test's thread ends under it: on Linux by a forced unwind, which must
+// go on to the thread's end; with winpthreads without any unwinding. The
+// test fails with what it printed, and the next test runs.
+class EndedThread : public testing::TestWithParam<RunCase> {};
+
+TEST_P(EndedThread, FailsTheTestAndTheRunGoesOn) { e2e::expect_run(program, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndedThread,
+    testing::Values(RunCase{"pthread_exit",
+                            {"--test-threads", "1", "--exact", "thread_ended_by_pthread_exit", "thread_left_alone"},
+                            {},
+                            101,
+                            ended_thread_run("thread_ended_by_pthread_exit", "about to end the thread\n")},
+                    RunCase{"cancellation",
+                            {"--test-threads", "1", "--exact", "thread_cancelled", "thread_left_alone"},
+                            {},
+                            101,
+                            ended_thread_run("thread_cancelled", "about to be cancelled\n")}),
+    e2e::case_name);
+
+// Capture swaps only the streams' buffers; what else a test leaves on the
+// shared stream objects is put back before the next test starts.
+class LeftStreamState : public testing::TestWithParam<RunCase> {};
+
+TEST_P(LeftStreamState, DoesNotReachTheNextTest) { e2e::expect_run(program, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LeftStreamState,
+    testing::Values(
+        RunCase{"hex",
+                {"--test-threads", "1", "--show-output", "--exact", "leaves_hex_set", "prints_255"},
+                {},
+                0,
+                shown_pair_run("leaves_hex_set", "ff\n", "prints_255", "255\n")},
+        RunCase{"badbit",
+                {"--test-threads", "1", "--show-output", "--exact", "sets_badbit", "shows_after_badbit"},
+                {},
+                0,
+                shown_pair_run("sets_badbit", "before the bad bit\n", "shows_after_badbit",
+                               "printed after the bad bit\n")}),
+    e2e::case_name);
 
 // The C runtime's own message comes too, in its own form and place on each
 // platform; ours must be there whole.

@@ -1,12 +1,17 @@
 // Tests that end the process behind the harness's back, the way real tests
-// sometimes do: a call of exit, a crash, abort(), a failed C assert; and one
-// that leaves a thread running past the end of the run. A
-// suite of its own, run by misbehaving_runs_test.cpp one case at a time
-// (with --exact), so that the sample suite's reports stay as they are.
+// sometimes do: a call of exit, a crash, abort(), a failed C assert; one
+// that leaves a thread running past the end of the run; tests whose own
+// thread is ended under them (pthread_exit, cancellation); and tests that
+// leave the shared standard streams in a state of their own for the next
+// test. A suite of its own, run by misbehaving_runs_test.cpp one case at a
+// time (with --exact), so that the sample suite's reports stay as they are.
 #undef NDEBUG
+#include <pthread.h>
+
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <iostream>
@@ -23,6 +28,9 @@ namespace {
 
 // Read at run time, so that the compiler cannot see the faults coming.
 volatile int* volatile nowhere = nullptr;
+// Never mapped on either platform, and not null, so that the sanitizers'
+// null check lets the store through to the fault it is meant to be.
+volatile int* volatile unmapped = reinterpret_cast<volatile int*>(std::uintptr_t{16});
 
 // A promise, not std::atomic's wait: on the Windows build (GCC 12) that
 // wait can miss its notification.
@@ -52,7 +60,7 @@ HARNESS_TEST(exit_on_a_helper_thread) {
 HARNESS_TEST(crash_on_null) {
     std::cout << "about to crash\n";
     std::cerr << "and on the error stream";
-    *nowhere = 1;
+    *unmapped = 1;
 }
 
 HARNESS_TEST(crash_by_abort) {
@@ -74,7 +82,7 @@ HARNESS_TEST(leaves_a_thread_running) {
 HARNESS_TEST(pair_crashes) {
     partner_waiting.get_future().wait();
     std::cout << "crashing beside another test\n";
-    *nowhere = 1;
+    *unmapped = 1;
 }
 
 HARNESS_TEST(pair_waits) {
@@ -82,6 +90,36 @@ HARNESS_TEST(pair_waits) {
     partner_waiting.set_value();
     never.wait(false);
 }
+
+// The test's own thread ends under it: winpthreads provides both calls on
+// the Windows build too.
+HARNESS_TEST(thread_ended_by_pthread_exit) {
+    std::cout << "about to end the thread\n";
+    pthread_exit(nullptr);
+}
+
+HARNESS_TEST(thread_cancelled) {
+    std::cout << "about to be cancelled\n";
+    pthread_cancel(pthread_self());
+    pthread_testcancel();
+    std::cout << "still running after the cancellation point\n";
+}
+
+// Runs after the two above (by name) to show that the run goes on.
+HARNESS_TEST(thread_left_alone) { std::cout << "ran to its end\n"; }
+
+// Each pair runs in this order (by name); the second prints as if it had
+// the streams to itself.
+HARNESS_TEST(leaves_hex_set) { std::cout << std::hex << 255 << '\n'; }
+
+HARNESS_TEST(prints_255) { std::cout << 255 << '\n'; }
+
+HARNESS_TEST(sets_badbit) {
+    std::cout << "before the bad bit\n";
+    std::cout.setstate(std::ios::badbit);
+}
+
+HARNESS_TEST(shows_after_badbit) { std::cout << "printed after the bad bit\n"; }
 
 int main() {
     platform::use_binary_standard_streams();
