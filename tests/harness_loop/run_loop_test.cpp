@@ -33,11 +33,12 @@ using namespace std::chrono_literals;
 // another test's result or for its own notice.
 class Gates {
 public:
+    // Notifies under the lock: a test thread that the run abandoned may
+    // open a gate just before the process ends, and the waiter's return
+    // must order the notification before the gates are destroyed.
     void open(const std::string& name) {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            opened_.insert(name);
-        }
+        std::lock_guard<std::mutex> hold(lock_);
+        opened_.insert(name);
         changed_.notify_all();
     }
 
