@@ -15,15 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
+#include "interrupt_support.hpp"
 #include "program_run.hpp"
 
 extern char** environ;
@@ -31,54 +29,17 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::entries_of;
+using e2e::listener_dir;
+using e2e::listener_pid;
+using e2e::wait_until;
 
 const std::string check_program = CHECK_PROGRAM_PATH;
-
-// Bounds every wait, far beyond what each step takes; reaching one fails the
-// test rather than hanging it.
-constexpr auto step_limit = 30s;
-constexpr auto poll_interval = 5ms;
-
-bool wait_until(const std::function<bool()>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + step_limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(poll_interval);
-    }
-    return true;
-}
-
-std::vector<std::string> entries_of(const std::string& dir) {
-    auto listed = platform::list_directory(dir);
-    return listed ? listed.value() : std::vector<std::string>{};
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
     return text;
-}
-
-// The one listener directory of the run: <temp>/<home>/.qev/nelkery/<name>.
-std::optional<std::string> listener_dir(const std::string& temp_dir) {
-    const std::vector<std::string> homes = entries_of(temp_dir);
-    if (homes.size() != 1) return std::nullopt;
-    const std::string root = platform::join_path(
-        platform::join_path(platform::join_path(temp_dir, homes[0]), ".qev"), "nelkery");
-    const std::vector<std::string> names = entries_of(root);
-    if (names.size() != 1) return std::nullopt;
-    return platform::join_path(root, names[0]);
-}
-
-// The listener's id from its record, listener.json ({"pid": N}).
-std::optional<pid_t> listener_pid(const std::string& temp_dir) {
-    const auto dir = listener_dir(temp_dir);
-    if (!dir) return std::nullopt;
-    auto text = platform::read_file(platform::join_path(*dir, "listener.json"));
-    if (!text) return std::nullopt;
-    const auto record = nlohmann::json::parse(text.value(), nullptr, false);
-    if (!record.is_object() || !record.contains("pid") || !record["pid"].is_number_unsigned()) return std::nullopt;
-    return static_cast<pid_t>(record["pid"].get<unsigned>());
 }
 
 bool stop_requested(const std::string& temp_dir) {
