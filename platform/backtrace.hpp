@@ -6,8 +6,11 @@
 // Names come from the module's own symbol table when its file has one
 // (ELF on POSIX, COFF in a MinGW image on Windows), else from the symbols
 // the system can tell (dynamic symbols, the debugging help library); a
-// frame without a name still has its module and offset, which a
-// symbolizer can turn into a source line later.
+// frame without a name still has its module and offset.
+//
+// Source lines come from the module's DWARF debugging information on
+// POSIX (read through libdw); on Windows none are given, since no library
+// the MinGW build can use reads the DWARF of its images.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +32,12 @@ struct StackFrame {
     // module's load address; empty and 0 when unknown.
     std::string module;
     std::uintptr_t module_offset = 0;
+    // Source file and line of the call in the function that symbol names
+    // (for a call in code inlined into it, the line that calls the inlined
+    // code), as the module's debugging information records them; empty
+    // and 0 when unknown.
+    std::string file;
+    unsigned line = 0;
 };
 
 // The frames of the calling thread, innermost first, starting with the

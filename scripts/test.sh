@@ -7,7 +7,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev jq python3)
+  libncurses-dev libdw-dev jq python3)
 scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
 
 presets=("$@")

@@ -93,14 +93,18 @@ void append_frame(std::string& text, std::size_t index, const platform::StackFra
     text += number;
     text += frame.symbol.empty() ? std::string_view("<unknown>") : std::string_view(frame.symbol);
     text += "\n             at ";
-    char offset[40];
-    if (frame.module.empty()) {
-        std::snprintf(offset, sizeof offset, "0x%llx", static_cast<unsigned long long>(frame.address));
-        text += offset;
+    char figure[40];
+    if (!frame.file.empty()) {
+        std::snprintf(figure, sizeof figure, ":%u", frame.line);
+        text += frame.file;
+        text += figure;
+    } else if (frame.module.empty()) {
+        std::snprintf(figure, sizeof figure, "0x%llx", static_cast<unsigned long long>(frame.address));
+        text += figure;
     } else {
-        std::snprintf(offset, sizeof offset, "+0x%llx", static_cast<unsigned long long>(frame.module_offset));
+        std::snprintf(figure, sizeof figure, "+0x%llx", static_cast<unsigned long long>(frame.module_offset));
         text += frame.module;
-        text += offset;
+        text += figure;
     }
     text += '\n';
 }

@@ -3,8 +3,11 @@
 //
 // Layout, after the line "stack backtrace:":
 //      0: <function name, or <unknown>>
-//              at <module path>+0x<offset of the return address>
+//              at <source file>:<line of the call>
 // one such pair per frame, numbered from 0 for the innermost frame shown.
+// A frame whose module has no debugging information for it shows
+// "at <module path>+0x<offset of the return address>" instead (or the bare
+// address when even the module is unknown).
 //
 // The short form leaves out the frames of the failure machinery at the top
 // (everything down to the innermost frame of a function that raises or

@@ -3,6 +3,7 @@
 // Names come from the module's ELF symbol table when its file still has
 // one (it holds internal functions too), else from the dynamic symbols
 // that dladdr knows (system libraries are stripped down to those).
+// Source lines come from the module's own debugging information.
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "platform/backtrace.hpp"
+#include "platform/posix/source_lines.hpp"
 #include "platform/type_name.hpp"
 
 namespace platform {
@@ -169,6 +171,11 @@ StackFrame describe_frame(void* return_address) {
         auto symbol_start = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
         if (frame.function_start == 0) frame.function_start = symbol_start;
         if (symbol_start == frame.function_start) frame.symbol = demangle(info.dli_sname);
+    }
+    if (module != nullptr && !frame.module.empty()) {
+        posix::SourceLine where = posix::source_line_of(frame.module, module->l_addr, call_site(frame.address));
+        frame.file = std::move(where.file);
+        frame.line = where.line;
     }
     return frame;
 }

@@ -31,6 +31,11 @@ extern const std::source_location second_site;
 extern const std::source_location thread_site;
 extern const std::source_location stop_site;
 extern const std::source_location cleanup_site;
+// Lines of child_modes.cpp: the call in failing_step that raises all of
+// the above, and the call in raise_and_catch that leads to failing_step
+// through code inlined into raise_and_catch in an optimised build.
+extern const unsigned failing_step_raise_line;
+extern const unsigned raise_and_catch_call_line;
 
 struct ChildRun {
     std::int32_t status = 0;

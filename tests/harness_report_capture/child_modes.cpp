@@ -37,10 +37,7 @@ const std::source_location cleanup_site = std::source_location::current();
 [[gnu::noinline]] void failing_step(const std::string& message, const std::source_location& site) {
     harness::raise_failure(message, site);
 }
-
-namespace {
-
-std::string my_id() { return std::to_string(platform::current_thread_os_id()); }
+const unsigned failing_step_raise_line = __LINE__ - 2;
 
 // Raises on the calling thread, as a test would, and catches the failure
 // as the worker would.
@@ -51,6 +48,11 @@ void raise_and_catch(const std::string& message, const std::source_location& sit
     } catch (const harness::TestFailure&) {
     }
 }
+const unsigned raise_and_catch_call_line = __LINE__ - 4;
+
+namespace {
+
+std::string my_id() { return std::to_string(platform::current_thread_os_id()); }
 
 // Raises on a thread of its own with a buffer of its own; the buffer and
 // the thread's id come back as records.
