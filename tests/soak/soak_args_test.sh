@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/soak.sh must never sum up runs in which no test ran as passes, and
-# must stop at once on arguments that are wrong. Each case gives the
-# expected exit status, how many runs soak.sh starts, the stream to search
-# (out or err), soak.sh's options after --executable, and lines the stream
-# must contain. The wrapper counts the runs and narrows each one to no test,
-# which the --list check before the runs cannot see.
+# must stop at once on arguments that are wrong (a results folder in use
+# included). Each case gives the expected exit status, how many runs
+# soak.sh starts, the stream to search (out or err), soak.sh's options
+# after --executable and a --keep folder of the case's own, and lines the
+# stream must contain. The wrapper counts the runs and narrows each one to
+# no test, which the --list check before the runs cannot see.
 # Usage: soak_args_test.sh EXECUTABLE [--windows]
 set -u
 executable=$1
@@ -18,6 +19,8 @@ echo run >>"$work/runs"
 exec "\$@" nomatch
 WRAPPER
 chmod +x "$work/wrapper"
+mkdir "$work/full"
+: >"$work/full/results.jsonl"
 
 cases=(
   "2|0|err|--runs 3 -- nomatch|soak.sh: the arguments select no test; no run started"
@@ -26,18 +29,23 @@ cases=(
   "1|2|out|--runs 2|runs passed: 0 of 2|runs failed: 2|     2  no result: no test ran"
   "0|0|out|--help|Usage: scripts/soak.sh [--runs K] [--parallel P] [--windows]"
   "2|0|err|--runs|soak.sh: --runs needs a value|Usage: scripts/soak.sh [--runs K] [--parallel P] [--windows]"
+  "2|0|err|--runs 3 --keep $work/full|soak.sh: $work/full holds results already; name a new or empty folder"
+  "2|0|err|--runs 3 --merge $work/full|soak.sh: --merge comes first and takes only folders of results"
 )
 
 failures=0
 fail() { echo "soak_args_test: [$1] $2" >&2; failures=$((failures + 1)); }
+case_number=0
 for entry in "${cases[@]}"; do
+  case_number=$((case_number + 1))
   IFS='|' read -r -a fields <<<"$entry"
   want_status=${fields[0]} want_runs=${fields[1]} stream=${fields[2]}
   read -r -a options <<<"${fields[3]}"
   name=${fields[3]}
   : >"$work/runs"
   # The platform flag goes before the case's options, which may end in "--".
-  SOAK_WRAPPER="$work/wrapper" "$root/scripts/soak.sh" --parallel 1 --executable "$executable" "$@" \
+  SOAK_WRAPPER="$work/wrapper" "$root/scripts/soak.sh" --parallel 1 --executable "$executable" \
+    --keep "$work/kept-$case_number" "$@" \
     "${options[@]}" >"$work/out" 2>"$work/err"
   status=$?
   runs=$(wc -l <"$work/runs")
@@ -54,4 +62,12 @@ for entry in "${cases[@]}"; do
     exit 1
   fi
 done
+# Without --executable, soak.sh would run the bundled build rather than the
+# one scripts/run.sh makes for NELK_PATH; it must stop before building.
+NELK_PATH=/opt/nelk/bin/nelk "$root/scripts/soak.sh" --runs 1 "$@" >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && grep -qF "soak.sh: with NELK_PATH (or RUN_BUILD_DIR) set, build the check" "$work/err" || {
+  echo "soak_args_test: [NELK_PATH] exit status $status: $(cat "$work/err")" >&2
+  exit 1
+}
 echo "soak_args_test: ok"

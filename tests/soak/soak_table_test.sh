@@ -1,36 +1,93 @@
 #!/usr/bin/env bash
 # scripts/soak.sh over the real check with a known mix: the reference tool
 # delivers every message on both paths in every third run, so 6 runs must
-# come to 4 passed and 2 failures that fall together in one row.
+# come to 4 passed and 2 failures that fall together in one row naming runs
+# 3 and 6, whose whole output is kept beside one JSON line per run, with a
+# progress line per run on standard error. Then where the results go
+# without --keep: into a new build/soak-* folder when a run failed, nowhere
+# when none did.
 # Usage: soak_table_test.sh EXECUTABLE [--windows]
 set -u
 executable=$1
 shift
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-wrapper=$(mktemp)
-trap 'rm -f "$wrapper"' EXIT
-cat >"$wrapper" <<'WRAPPER'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat >"$work/wrapper" <<'WRAPPER'
 #!/bin/sh
-if [ $((SOAK_RUN % 3)) -eq 0 ]; then
+if [ $((SOAK_RUN % ${FAIL_EVERY:-3})) -eq 0 ]; then
   NELK_FAULT=both
   export NELK_FAULT
 fi
 exec "$@"
 WRAPPER
-chmod +x "$wrapper"
-
-output=$(SOAK_WRAPPER="$wrapper" "$root/scripts/soak.sh" --runs 6 --parallel 2 --executable "$executable" "$@")
-status=$?
-echo "$output"
+chmod +x "$work/wrapper"
 
 fail() { echo "soak_table_test: $1" >&2; exit 1; }
+# Runs soak.sh with the wrapper; its standard output, error and status land
+# in $work/out, $work/err and $status.
+soak() {
+  SOAK_WRAPPER="$work/wrapper" "$root/scripts/soak.sh" --parallel 2 --executable "$executable" "$@" \
+    >"$work/out" 2>"$work/err"
+  status=$?
+  echo "--- soak.sh $*: status $status"; cat "$work/out" "$work/err"
+}
+# The run time figures are the only thing that varies.
+masked() { sed -E 's/[0-9]+\.[0-9]{3} s/T s/g' "$1"; }
+
+failure="assertion \`left == right\` failed: exactly-once invariant violated: stream_count=1 hook_count=1 (expected total=1)"
+keep="$work/kept"
+soak --runs 6 --keep "$keep" "$@"
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-expect_line() { grep -qxF -- "$1" <<<"$output" || fail "missing line: $1"; }
-expect_line "runs passed: 4 of 6"
-expect_line "runs failed: 2"
-expect_line "     2  assertion \`left == right\` failed: exactly-once invariant violated: stream_count=1 hook_count=1 (expected total=1)"
-for done in 1 2 3 4 5 6; do expect_line "soak: $done of 6 runs done"; done
-grep -qE '^run time: median [0-9]+\.[0-9]{3} s, 95th percentile [0-9]+\.[0-9]{3} s, maximum [0-9]+\.[0-9]{3} s$' <<<"$output" ||
-  fail "missing run time line"
-[ "$(wc -l <<<"$output")" -eq 10 ] || fail "expected exactly 10 lines"
+table="runs passed: 4 of 6
+runs failed: 2
+     2  $failure
+        runs 3, 6
+run time: median T s, 95th percentile T s, maximum T s"
+[ "$(masked "$work/out")" = "$table
+kept: $keep (results.jsonl, and run-N/stdout and run-N/stderr of each failed run)" ] || fail "unexpected table"
+[ "$(cat "$work/err")" = "$(printf 'soak: %d of 6 runs done\n' 1 2 3 4 5 6)" ] || fail "unexpected progress lines"
+
+# One line per run (in the order the runs ended); a report only for a failure.
+expected_results=$(jq -nc --arg failure "$failure" --arg host "$(uname -n)" '
+  range(1; 7) | if . % 3 == 0
+    then {run: ., class: $failure, status: 101, report: "run-\(.)", host: $host}
+    else {run: ., class: "pass", status: 0, report: null, host: $host} end')
+results=$(jq -sc 'sort_by(.run)[] | select(.time_ms | type == "number" and . > 0) | del(.time_ms)' "$keep/results.jsonl")
+[ "$results" = "$expected_results" ] || fail "unexpected results.jsonl: $(cat "$keep/results.jsonl")"
+[ "$(ls "$keep" | tr '\n' ' ')" = "results.jsonl run-3 run-6 " ] || fail "kept more or less than the failed runs: $(ls "$keep")"
+for run in 3 6; do
+  # The run's own output, whole: its JSON events up to the suite's end, and
+  # its standard error.
+  jq -se 'any(.[]; .type == "test" and .event == "failed" and (.stdout | contains("left: 2\n right: 1")))' \
+    "$keep/run-$run/stdout" >/dev/null || fail "run $run: no failure with left and right in the kept output"
+  [ "$(tail -n 1 "$keep/run-$run/stdout" | jq -r '.type + " " + .event')" = "suite failed" ] ||
+    fail "run $run: the kept output stops before the suite's end"
+  [ -f "$keep/run-$run/stderr" ] || fail "run $run: no standard error kept"
+done
+
+# The same table from the kept results alone.
+"$root/scripts/soak.sh" --merge "$keep" >"$work/merged"
+status=$?
+[ "$status" -eq 1 ] || fail "--merge: exit status $status, expected 1"
+[ "$(masked "$work/merged")" = "$table" ] || fail "--merge of one folder differs from the table: $(cat "$work/merged")"
+[ "$(sed -n 5p "$work/merged")" = "$(sed -n 5p "$work/out")" ] || fail "--merge: other run times"
+
+# Without --keep: a failure keeps the results in a new folder under build/,
+# named on the last line; when every run passes, nothing is left.
+before=$(ls -d "$root"/build/soak-* 2>/dev/null)
+FAIL_EVERY=2 soak --runs 2 "$@"
+kept=$(sed -n 's/^kept: \(.*\) (results.jsonl, and run-N\/stdout and run-N\/stderr of each failed run)$/\1/p' "$work/out")
+[ "$status" -eq 1 ] && [ -n "$kept" ] || fail "no folder named after a failed run"
+case "$kept" in "$root"/build/soak-*) ;; *) fail "results kept outside build/soak-*: $kept" ;; esac
+listing=$(ls "$kept" | tr '\n' ' ')
+rm -rf "$kept"
+[ "$listing" = "results.jsonl run-2 " ] || fail "kept $listing, expected results.jsonl run-2"
+mkdir "$work/tmp"
+FAIL_EVERY=9 TMPDIR="$work/tmp" soak --runs 2 "$@"
+[ "$status" -eq 0 ] || fail "exit status $status for two passes"
+! grep -q '^kept' "$work/out" || fail "a folder named although every run passed"
+[ "$(ls -d "$root"/build/soak-* 2>/dev/null)" = "$before" ] || fail "a build/soak-* folder left after passes only"
+# Only soak.sh's own work folder: Wine keeps a folder of its own there.
+[ -z "$(compgen -G "$work/tmp/soak.*")" ] || fail "soak.sh left its work folder: $(ls -A "$work/tmp")"
 echo "soak_table_test: ok"

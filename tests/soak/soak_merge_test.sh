@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# scripts/soak.sh --merge over results kept on two machines, written here
+# with known times so that every figure of the table is known: runs counted
+# over both folders and named by folder, the interrupted ones apart, a line
+# cut short skipped, and the median of an even count. Then one folder with
+# a long run list, which is cut, and names without a folder. No build is
+# involved.
+# Usage: soak_merge_test.sh
+set -u
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "soak_merge_test: $1" >&2; exit 1; }
+
+# One result line: run, class, status, time in ms, report, host.
+line() { printf '{"run":%d,"class":"%s","status":%d,"time_ms":%d,"report":%s,"host":"%s"}\n' "$@"; }
+mkdir "$work/ci-1" "$work/ci-2" "$work/ci-3"
+# ci-1: runs 1 to 20, run N taking N tenths of a second; run 20 was stopped.
+for run in $(seq 1 20); do
+  case $run in
+    3|5|6|7) line "$run" "panic: lost message" 101 $(( run * 100 )) "\"run-$run\"" runner-a ;;
+    10) line "$run" "panic: duplicate" 101 $(( run * 100 )) "\"run-$run\"" runner-a ;;
+    20) line "$run" interrupted 130 $(( run * 100 )) null runner-a ;;
+    *) line "$run" pass 0 $(( run * 100 )) null runner-a ;;
+  esac
+done >"$work/ci-1/results.jsonl"
+# The machine was stopped while it wrote the next line.
+printf '{"run":21,"cla' >>"$work/ci-1/results.jsonl"
+{
+  line 1 "panic: lost message" 101 5000 '"run-1"' runner-b
+  line 2 "no result: no test ran" 0 1 '"run-2"' runner-b
+  line 3 pass 0 2000 null runner-b
+} >"$work/ci-2/results.jsonl"
+# ci-3: 22 failures with gaps between them, too many to list.
+for run in $(seq 1 2 43); do line "$run" "panic: lost message" 101 100 "\"run-$run\"" runner-c; done >"$work/ci-3/results.jsonl"
+
+cases=(
+  "1|ci-1 ci-2/|from ci-1: 20 runs on runner-a
+from ci-2: 3 runs on runner-b
+runs passed: 15 of 22
+runs failed: 7
+     5  panic: lost message
+        ci-1: runs 3, 5-7; ci-2: run 1
+     1  no result: no test ran
+        ci-2: run 2
+     1  panic: duplicate
+        ci-1: run 10
+runs stopped by the interrupt: 1 (not counted)
+run time: median 1.050 s, 95th percentile 2.000 s, maximum 5.000 s"
+  "1|ci-3|runs passed: 0 of 22
+runs failed: 22
+    22  panic: lost message
+        runs 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, … (22 runs in all)
+run time: median 0.100 s, 95th percentile 0.100 s, maximum 0.100 s"
+  "2|ci-1 missing|soak.sh: no results.jsonl in missing"
+  "2||soak.sh: --merge needs at least one folder of results"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r want_status dirs _ <<<"$entry"
+  want_output=${entry#*|*|}
+  read -r -a folders <<<"$dirs"
+  # Folders are named as the caller sees them.
+  output=$(cd "$work" && "$root/scripts/soak.sh" --merge "${folders[@]}" 2>&1)
+  status=$?
+  [ "$status" -eq "$want_status" ] || fail "--merge $dirs: exit status $status, expected $want_status"
+  [ "$output" = "$want_output" ] || fail "--merge $dirs printed:
+$output
+expected:
+$want_output"
+done
+echo "soak_merge_test: ok"
