@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The README's table of the reference tool's faults against the tool's own
+# table (tools/nelk/faults.cpp): the same names in the same order.
+set -u
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+fail() { echo "fault_list_test: $1" >&2; exit 1; }
+
+# Rows of the table in the README's "Make it fail" section: | `name` | ... |
+readme=$(awk '/^## / { in_section = ($0 == "## Make it fail") } in_section' "$root/README.md" |
+  sed -n 's/^| `\([a-z0-9_]*\)` |.*/\1/p')
+# Entries of the tool's table: {"name", Fault::...},
+tool=$(sed -n 's/^ *{"\([a-z0-9_]*\)", Fault::.*/\1/p' "$root/tools/nelk/faults.cpp")
+
+[ -n "$tool" ] || fail "no fault names found in tools/nelk/faults.cpp"
+[ -n "$readme" ] || fail "no fault table found under \"## Make it fail\" in README.md"
+if [ "$readme" != "$tool" ]; then
+  diff <(echo "$tool") <(echo "$readme") --label tools/nelk/faults.cpp --label README.md >&2
+  fail "the README's fault table differs from the tool's"
+fi
+echo "fault_list_test: $(wc -l <<<"$tool") faults, ok"
