@@ -22,6 +22,8 @@
 #
 # RUN_BUILD_DIR (for tests): build and run in this configured build
 # directory instead (its configuration is kept and no packages are checked).
+# RUN_SHOW_PROGRAM=1: build, then print the executable's path instead of
+# running it (scripts/soak.sh runs it many times itself).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fail() { echo "scripts/run.sh: $1" >&2; exit 2; }
@@ -103,6 +105,10 @@ if [ "$build" = true ]; then
 fi
 
 program="$build_dir/bin/stream_hook_race$suffix"
+if [ "${RUN_SHOW_PROGRAM:-}" = 1 ]; then
+  echo "$program"
+  exit 0
+fi
 if [ "$target" = linux ]; then
   exec "$program" "$@"
 fi

@@ -13,8 +13,8 @@
 #   --parallel P       how many at once (default: the processor count)
 #   --windows          the Windows build, run under Wine
 #   --executable PATH  run this build of stream_hook_race instead of
-#                      building the product as scripts/run.sh does (needed
-#                      with NELK_PATH set, for which run.sh builds elsewhere)
+#                      building the product as scripts/run.sh does (with
+#                      NELK_PATH set, for that nelk)
 #   --keep DIR         keep the results in DIR (made if missing; it must
 #                      not hold results already). Without it they are kept
 #                      only when a run failed, in a new build/soak-* folder.
@@ -152,21 +152,12 @@ if [ -n "$keep" ] && [ -e "$keep/results.jsonl" ]; then
   exit 2
 fi
 
-if [ -z "$executable" ] && [ -n "${NELK_PATH:-}${RUN_BUILD_DIR:-}" ]; then
-  # scripts/run.sh builds those elsewhere than build/run-<target>.
-  echo "soak.sh: with NELK_PATH (or RUN_BUILD_DIR) set, build the check with scripts/run.sh --help" \
-    "and name the stream_hook_race it built with --executable" >&2
-  exit 2
-fi
 if [ -z "$executable" ]; then
-  # scripts/run.sh builds the product (installing what it needs) and runs it;
-  # --help is the cheapest run that shows the build works.
+  # scripts/run.sh builds the product (installing what it needs; with
+  # NELK_PATH, for that tool, in a directory of its own) and names it.
   run_flag=()
   [ "$target" = windows ] && run_flag=(--windows)
-  scripts/run.sh "${run_flag[@]}" --help >/dev/null || exit 1
-  suffix=""
-  [ "$target" = windows ] && suffix=".exe"
-  executable="$PWD/build/run-$target/bin/stream_hook_race$suffix"
+  executable=$(RUN_SHOW_PROGRAM=1 scripts/run.sh "${run_flag[@]}") || exit $?
 fi
 [ -f "$executable" ] || { echo "soak.sh: no executable at $executable" >&2; exit 2; }
 runner=()

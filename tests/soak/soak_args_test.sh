@@ -62,11 +62,11 @@ for entry in "${cases[@]}"; do
     exit 1
   fi
 done
-# Without --executable, soak.sh would run the bundled build rather than the
-# one scripts/run.sh makes for NELK_PATH; it must stop before building.
-NELK_PATH=/opt/nelk/bin/nelk "$root/scripts/soak.sh" --runs 1 "$@" >"$work/out" 2>"$work/err"
+# Without --executable, soak.sh builds through scripts/run.sh, which refuses
+# a NELK_PATH that names no file before building anything.
+NELK_PATH=/nonexistent/nelk "$root/scripts/soak.sh" --runs 1 "$@" >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" -eq 2 ] && grep -qF "soak.sh: with NELK_PATH (or RUN_BUILD_DIR) set, build the check" "$work/err" || {
+[ "$status" -eq 2 ] && grep -qF "scripts/run.sh: NELK_PATH names no file: /nonexistent/nelk" "$work/err" || {
   echo "soak_args_test: [NELK_PATH] exit status $status: $(cat "$work/err")" >&2
   exit 1
 }
