@@ -31,11 +31,13 @@
 // invocation the compiler would report instead. Columns count bytes from 1;
 // the end column is the start column plus the name's length.
 //
-// Source path. __FILE__ with the build's package root removed: the build
-// defines HARNESS_PACKAGE_ROOT as a string literal ending in a separator
-// (the harness library does so for its users, with the project's source
-// directory). Without it, or for a file outside the root, the path is
-// __FILE__ as the compiler spelt it. Separators are kept as they are.
+// Source path. __FILE__ with the build's package root removed: a build
+// whose compiler records absolute paths defines HARNESS_PACKAGE_ROOT as a
+// string literal ending in a separator. Without it, or for a file outside
+// the root, the path is __FILE__ as the compiler spelt it. Separators are
+// kept as they are. Failures raised in files under the root report their
+// positions relative to it too. (This project's own build needs no root:
+// its compiler records our files relative to the project's directory.)
 //
 // Test functions registered here are unit tests with internal linkage (two
 // files may each have a test of the same name; both are registered).
@@ -173,6 +175,24 @@ private:
     const TestRegistration* next_;
 };
 
+// Makes a package root known to failure reports, which then show the
+// positions of files under it relative to it. One is made in each file
+// that includes this header while HARNESS_PACKAGE_ROOT is defined; like a
+// TestRegistration, it and its root must have static storage duration.
+class PackageRoot {
+public:
+    explicit PackageRoot(std::string_view root) noexcept;
+    PackageRoot(const PackageRoot&) = delete;
+    PackageRoot& operator=(const PackageRoot&) = delete;
+
+    std::string_view root() const noexcept { return root_; }
+    const PackageRoot* next() const noexcept { return next_; }
+
+private:
+    std::string_view root_;
+    const PackageRoot* next_;
+};
+
 namespace detail {
 
 struct Marker {
@@ -233,6 +253,10 @@ constexpr TestDescriptor describe(std::string_view name, std::size_t macro_name_
 
 #ifdef HARNESS_PACKAGE_ROOT
 #define HARNESS_DETAIL_PACKAGE_ROOT HARNESS_PACKAGE_ROOT
+// One per file: a file of another root in the same executable keeps its own.
+namespace {
+const ::harness::PackageRoot harness_detail_package_root{HARNESS_PACKAGE_ROOT};
+}
 #else
 #define HARNESS_DETAIL_PACKAGE_ROOT ""
 #endif

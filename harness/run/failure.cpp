@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "harness/run/package_root.hpp"
+
 namespace harness {
 
 namespace {
@@ -11,7 +13,9 @@ std::atomic<FailureHook> installed_hook{nullptr};
 void set_failure_hook(FailureHook hook) { installed_hook.store(hook); }
 
 void raise_failure(std::string message, std::source_location where) {
-    TestFailure failure(std::move(message), SourcePosition::from(where));
+    SourcePosition position = SourcePosition::from(where);
+    position.file = relative_to_package_root(position.file).data();
+    TestFailure failure(std::move(message), position);
     if (FailureHook hook = installed_hook.load()) hook(failure);
     throw failure;
 }

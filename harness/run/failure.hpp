@@ -14,7 +14,9 @@
 namespace harness {
 
 struct SourcePosition {
-    const char* file = "";  // as recorded when the executable was built
+    // As the build recorded it; raise_failure makes it relative to the
+    // package root (harness/registration.hpp) of a file under one.
+    const char* file = "";
     std::uint32_t line = 0;
     std::uint32_t column = 0;
 

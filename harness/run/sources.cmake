@@ -9,6 +9,7 @@ target_sources(harness PRIVATE
   run/non_unwinding.cpp
   run/foreign_failure.cpp
   run/registry.cpp
+  run/package_root.cpp
   run/time_limits.cpp
   run/outcome.cpp
   run/compute_outcome.cpp

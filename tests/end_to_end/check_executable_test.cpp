@@ -48,16 +48,26 @@ TEST(CheckExecutable, ListsItsOneTest) {
     e2e::expect_run(check_program, {"", {"--list"}, {}, 0, test_name + ": test\n\n1 test, 0 benchmarks\n"});
 }
 
+// The position is relative to the project's root, so the report reads the
+// same whichever directories the executable was built in.
 TEST(CheckExecutable, ShowsTheFailureOfAMisbehavingTool) {
     const std::string message = "hook-check must always exit 0";
-    e2e::expect_run(
-        check_program,
-        {"", {}, {{"NELK_FAULT", "hook_exit1"}}, 101,
-         "\nrunning 1 test\ntest " + test_name + " ... FAILED\n\nfailures:\n\n---- " + test_name + " stdout ----\n" +
-             e2e::sample::failure_report(test_name, position_of_check("harness::assert_eq", message),
-                                         "assertion `left == right` failed: " + message + "\n  left: 1\n right: 0",
-                                         true) +
-             "\n\nfailures:\n    " + test_name + "\n" + e2e::sample::summary(false, 0, 1, 0, 0, 0)});
+    const e2e::EnvList env{{"NELK_FAULT", "hook_exit1"}};
+    const e2e::ProgramRun run = e2e::run_program(check_program, {}, env);
+    e2e::expect_matches(
+        run, {"", {}, env, 101,
+              "\nrunning 1 test\ntest " + test_name + " ... FAILED\n\nfailures:\n\n---- " + test_name +
+                  " stdout ----\n" +
+                  e2e::sample::failure_report(test_name, position_of_check("harness::assert_eq", message),
+                                              "assertion `left == right` failed: " + message +
+                                                  "\n  left: 1\n right: 0",
+                                              true) +
+                  "\n\nfailures:\n    " + test_name + "\n" + e2e::sample::summary(false, 0, 1, 0, 0, 0)});
+    EXPECT_NE(run.out.find(") panicked at check/tests/stream_hook_race.cpp:"), std::string::npos) << run.out;
+    for (const std::string_view directory : {BUILD_SOURCE_DIR, BUILD_BINARY_DIR}) {
+        EXPECT_EQ(run.out.find(directory), std::string::npos) << directory;
+        EXPECT_EQ(run.err.find(directory), std::string::npos) << directory;
+    }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST(StaticTestTable, HoldsEveryRegisteredTestInByteOrderOfName) {
         "ignored_and_should_panic",
         "ignored_with_reason",
         "indented_in_namespace",
+        "rooted_in_an_outside_project",
         "sort_a9",
         "sort_aZ",
         "sort_a_z",
@@ -156,6 +157,25 @@ TEST(ExplicitEntry, KeepsItsOwnDescriptor) {
     EXPECT_EQ(d.start_col, 4u);
     EXPECT_EQ(d.end_line, 117u);
     EXPECT_EQ(d.end_col, 30u);
+}
+
+// Its own file reads relative to the root it was built with, in the table
+// and in failures; a file outside that root keeps the path it was built
+// with (relative already: this project's own build records it so).
+TEST(PackageRoot, MakesTheSourcePathAndFailurePositionsUnderItRelative) {
+    const RegisteredTest& rooted = entry("rooted_in_an_outside_project");
+    EXPECT_EQ(rooted.descriptor.source_path, "rooted_tests.cpp");
+    try {
+        harness::run_test_function(rooted.function);
+        ADD_FAILURE() << "the rooted test raised no failure";
+    } catch (const harness::TestFailure& failure) {
+        EXPECT_STREQ(failure.where().file, "rooted_tests.cpp");
+    }
+    try {
+        harness::raise_failure("raised outside the root");
+    } catch (const harness::TestFailure& failure) {
+        EXPECT_STREQ(failure.where().file, "tests/harness_registration/registration_test.cpp");
+    }
 }
 
 TEST(TestWrapper, PlainFunctionThatReturnsNothingRunsItsBodyAndSucceeds) {
