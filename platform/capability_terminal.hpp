@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal.hpp"
 
@@ -29,5 +30,12 @@ private:
     std::array<std::string, 16> set_foreground_;
     std::string reset_;
 };
+
+// An expanded capability without its padding specifications ("$<2>",
+// "$<5.5*>", "$<3/>"): they ask the writer for a delay, which a terminal
+// emulator does not need, and written out as padding characters (NULs)
+// they end up in logs and captures. Text that only looks like the start of
+// one stays.
+std::string without_padding(std::string_view capability);
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 
 #include "platform/capability_terminal.hpp"
 #include "platform/terminal.hpp"
-#include "platform/thread_local_value.hpp"
 
 // Last: these headers define capability names such as set_foreground as
 // macros.
@@ -24,23 +23,10 @@ bool has_string(const char* capability) {
     return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 
-// tputs hands the expanded bytes to a plain function one at a time.
-thread_local ThreadLocalValue<std::string*> tputs_target;
-
-int append_to_target(int byte) {
-    tputs_target.value->push_back(static_cast<char>(byte));
-    return byte;
-}
-
-// Interprets padding ("$<2>") the way the library does for a terminal, so
-// that no padding notation reaches the output as text.
-std::string with_padding_applied(const char* expanded) {
-    std::string bytes;
-    if (expanded == nullptr) return bytes;
-    tputs_target.value = &bytes;
-    tputs(expanded, 1, append_to_target);
-    tputs_target.value = nullptr;
-    return bytes;
+// tiparm's answer, without padding: a null answer (a malformed capability)
+// gives no bytes.
+std::string expanded_without_padding(const char* expanded) {
+    return expanded == nullptr ? std::string() : without_padding(expanded);
 }
 
 // Everything is read and expanded while the description is loaded, then
@@ -56,13 +42,13 @@ std::unique_ptr<Terminal> read_loaded_description() {
     }
     std::array<std::string, 16> foreground_by_colour;
     for (int colour = 0; colour < colours && colour < 16; ++colour) {
-        foreground_by_colour[static_cast<std::size_t>(colour)] = with_padding_applied(tiparm(setaf, colour));
+        foreground_by_colour[static_cast<std::size_t>(colour)] = expanded_without_padding(tiparm(setaf, colour));
     }
     std::string reset_bytes;
     for (const char* name : {"sgr0", "sgr", "op"}) {
         char* capability = tigetstr(const_cast<char*>(name));
         if (has_string(capability)) {
-            reset_bytes = with_padding_applied(tiparm(capability));
+            reset_bytes = expanded_without_padding(tiparm(capability));
             break;
         }
     }

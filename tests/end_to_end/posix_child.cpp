@@ -96,6 +96,9 @@ Ending run_in_terminal(const std::string& program, const std::vector<std::string
     ExecImage image = image_of(program, args, env);
     termios settings{};
     cfmakeraw(&settings);
+    // A terminal's usual line speed: at speed 0 (hang up) the terminal
+    // library would never pad, and padding must be seen not to come out.
+    cfsetspeed(&settings, B38400);
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;

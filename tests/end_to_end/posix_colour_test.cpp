@@ -19,8 +19,8 @@ struct Colours {
 };
 
 const Colours xterm_256color{"\x1b[31m", "\x1b[32m", "\x1b[33m", "\x1b(B\x1b[m"};
-// No colours, but a reset: "\E[m" and shift-in (its padding is a delay,
-// not output).
+// No colours, but a reset: "\E[m" and shift-in, without the NULs that its
+// padding "$<2>" would come to at the terminal's speed.
 const Colours vt100{"", "", "", "\x1b[m\x0f"};
 const Colours none{"", "", "", ""};
 
@@ -64,6 +64,7 @@ TEST_P(SampleColourTerminal, ColoursResultWordsAsTheDatabaseSays) {
     args.insert(args.end(), mixed_results.begin(), mixed_results.end());
     const e2e::posix::Ending ending = e2e::posix::run_in_terminal(program, args, {{"TERM", c.term}});
     EXPECT_EQ(e2e::mask_run_figures(ending.out), mixed_report(c.colours, c.captured));
+    EXPECT_EQ(ending.out.find('\0'), std::string::npos) << "a padding byte reached the terminal";
     EXPECT_EQ(ending.status, 101);
 }
 

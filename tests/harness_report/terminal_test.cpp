@@ -1,5 +1,6 @@
-// Terminal objects both platforms share: the capability colour rule, the
-// built-in mintty description, and the pipe names of MSYS and Cygwin.
+// Terminal objects both platforms share: the capability colour rule and
+// padding, the built-in mintty description, and the pipe names of MSYS and
+// Cygwin.
 #include <gtest/gtest.h>
 
 #include "platform/capability_terminal.hpp"
@@ -29,6 +30,25 @@ TEST(CapabilityTerminal, BrightColoursFallBackAndMissingColoursGiveNothing) {
         EXPECT_EQ(terminal.set_foreground(c.colour), c.expected) << c.colour_count << " colours, colour " << c.colour;
         EXPECT_EQ(terminal.reset(), "<reset>");
         EXPECT_FALSE(terminal.changes_by_call());
+    }
+}
+
+TEST(CapabilityTerminal, PaddingIsDroppedAndLookalikeTextKept) {
+    struct Case {
+        std::string_view capability;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\x1b[m\x0f$<2>", "\x1b[m\x0f"},            // vt100's sgr0
+        {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},        // at the end
+        {"$<5>\x1b[K$<3.5*/>x$<.5>", "\x1b[Kx"},    // anywhere; a fraction; both flags
+        {"$<10/*>$<1*>", ""},                        // flags in either order
+        {"$<>a$<*>b$<x>c$<2d$<2", "$<>a$<*>b$<x>c$<2d$<2"},  // no number, or no closing ">"
+        {"\x1b[31m", "\x1b[31m"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::without_padding(c.capability), c.expected) << c.capability;
     }
 }
 
