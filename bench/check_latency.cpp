@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/tests/stream_hook_race.hpp"
-#include "harness/run/failure.hpp"
+#include "harness/failure.hpp"
 #include "platform/clock.hpp"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 #include "check/interrupt_cleanup.hpp"
 #include "check/tests/stream_hook_race.hpp"
 #include "harness/registration.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "check/interrupt_cleanup.hpp"
 #include "check/tool_contract.hpp"
-#include "harness/run/assertions.hpp"
+#include "harness/assertions.hpp"
 #include "harness/text/json_string.hpp"
 #include "platform/fs.hpp"
 

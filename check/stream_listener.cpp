@@ -5,8 +5,8 @@
 #include "check/json_text.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
-#include "harness/run/assertions.hpp"
-#include "harness/run/threads.hpp"
+#include "harness/assertions.hpp"
+#include "harness/failure/threads.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
 

@@ -1,7 +1,7 @@
 #include "check/tool_calls.hpp"
 
 #include "check/tool_contract.hpp"
-#include "harness/run/assertions.hpp"
+#include "harness/assertions.hpp"
 #include "harness/text/json_string.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"

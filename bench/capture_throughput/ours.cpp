@@ -4,8 +4,8 @@
 #include <string>
 
 #include "harness/registration.hpp"
-#include "harness/run/registry.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/registry.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/stdio.hpp"
 
 HARNESS_TEST(writes_100_mib) {

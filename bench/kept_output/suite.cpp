@@ -5,8 +5,8 @@
 #include <string>
 
 #include "harness/registration.hpp"
-#include "harness/run/registry.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/registry.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/stdio.hpp"
 
 namespace {

@@ -37,7 +37,7 @@ emit() {
     {
       common_includes
       echo '#include "harness/registration.hpp"'
-      echo '#include "harness/run/assertions.hpp"'
+      echo '#include "harness/assertions.hpp"'
       for ((i = first; i <= last; i++)); do
         echo "HARNESS_TEST(${suite}_$i) { $(eval "echo \"$ours_body\"") }"
       done

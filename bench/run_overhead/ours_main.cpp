@@ -1,7 +1,7 @@
 // The entry of a generated suite run by this harness: the same start-up as
 // the product's own entry.
-#include "harness/run/registry.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/registry.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/stdio.hpp"
 
 int main() {

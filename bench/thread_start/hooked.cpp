@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/run/capture.hpp"
+#include "harness/failure/capture.hpp"
 #include "timing.hpp"
 
 int main(int argc, char** argv) {

@@ -8,8 +8,8 @@
 #include "check/stream_listener.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
-#include "harness/run/assertions.hpp"
-#include "harness/text/quoted.hpp"
+#include "harness/assertions.hpp"
+#include "harness/diagnostic.hpp"
 #include "platform/clock.hpp"
 
 namespace check {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "harness/run/descriptor.hpp"
+#include "harness/descriptor.hpp"
 
 namespace check {
 

@@ -1,7 +1,7 @@
 #include "harness/cli/effective_thread_count.hpp"
 
-#include "harness/cli/numbers.hpp"
-#include "harness/run/fatal.hpp"
+#include "harness/text/numbers.hpp"
+#include "harness/failure/fatal.hpp"
 #include "platform/env.hpp"
 #include "platform/thread.hpp"
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "harness/cli/test_options.hpp"
-#include "harness/env_reader.hpp"
+#include "harness/model/test_options.hpp"
+#include "harness/model/env_reader.hpp"
 
 namespace harness {
 

@@ -5,7 +5,7 @@
 #include "harness/cli/help.hpp"
 #include "harness/cli/scan.hpp"
 #include "harness/cli/validate.hpp"
-#include "harness/run/fatal.hpp"
+#include "harness/failure/fatal.hpp"
 #include "platform/env.hpp"
 
 namespace harness {

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "harness/cli/test_options.hpp"
-#include "harness/env_reader.hpp"
+#include "harness/model/test_options.hpp"
+#include "harness/model/env_reader.hpp"
 #include "platform/args.hpp"
 
 namespace harness {

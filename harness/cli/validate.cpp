@@ -1,7 +1,8 @@
 #include "harness/cli/validate.hpp"
 
-#include "harness/cli/numbers.hpp"
-#include "harness/run/fatal.hpp"
+#include "harness/cli/time_limit_variables.hpp"
+#include "harness/text/numbers.hpp"
+#include "harness/failure/fatal.hpp"
 
 namespace harness {
 

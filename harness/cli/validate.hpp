@@ -6,8 +6,8 @@
 #include <string>
 
 #include "harness/cli/scan.hpp"
-#include "harness/cli/test_options.hpp"
-#include "harness/env_reader.hpp"
+#include "harness/model/test_options.hpp"
+#include "harness/model/env_reader.hpp"
 #include "platform/error.hpp"
 
 namespace harness {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "harness/run/outcome.hpp"
+#include "harness/model/outcome.hpp"
 
 namespace harness {
 

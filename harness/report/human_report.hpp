@@ -13,7 +13,7 @@
 #include "harness/report/report_formatter.hpp"
 #include "harness/report/report_sink.hpp"
 #include "harness/report/run_tally.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/model/time_limits.hpp"
 
 namespace harness {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/run/descriptor.hpp"
+#include "harness/descriptor.hpp"
 
 namespace harness {
 

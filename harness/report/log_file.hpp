@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/report/output_error.hpp"
+#include "harness/model/output_error.hpp"
 
 namespace harness {
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "harness/cli/effective_thread_count.hpp"
 #include "harness/report/human_report.hpp"
 #include "harness/report/json_report.hpp"
 #include "harness/report/junit_report.hpp"
@@ -35,14 +34,15 @@ bool colour_is_on(const TestOptions& options, bool standard_output_is_terminal) 
     return !options.no_capture && standard_output_is_terminal;
 }
 
-std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::size_t name_width,
-                                             std::span<const RegisteredTest> table) {
-    return make_report(options, name_width, table, ReportSink::standard_output());
+std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::uint64_t thread_count,
+                                             std::size_t name_width, std::span<const RegisteredTest> table) {
+    return make_report(options, thread_count, name_width, table, ReportSink::standard_output());
 }
 
-std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::size_t name_width,
-                                             std::span<const RegisteredTest> table, ReportSink sink) {
-    bool multithreaded = effective_thread_count(options) >= 2;
+std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::uint64_t thread_count,
+                                             std::size_t name_width, std::span<const RegisteredTest> table,
+                                             ReportSink sink) {
+    const bool multithreaded = thread_count >= 2;
     switch (options.format) {
     case ReportFormat::Json:
         return make_json_report(std::move(sink));

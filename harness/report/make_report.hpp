@@ -3,15 +3,16 @@
 // events.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 
-#include "harness/cli/test_options.hpp"
+#include "harness/model/test_options.hpp"
 #include "harness/registration.hpp"
 #include "harness/report/report_formatter.hpp"
 #include "harness/report/report_sink.hpp"
 #include "harness/report/run_tally.hpp"
-#include "harness/run/run_event.hpp"
+#include "harness/model/run_event.hpp"
 
 namespace harness {
 
@@ -23,24 +24,20 @@ std::size_t name_width(std::span<const RegisteredTest> table);
 // (auto) when capture is on and standard output is a terminal.
 bool colour_is_on(const TestOptions& options, bool standard_output_is_terminal);
 
-// The report of a run, writing to standard output. Works out the effective
-// thread count (a malformed TEST_THREADS stops the program here). table is
-// the whole registration table: with --bench its benchmarks' name lines are
-// padded to name_width.
-std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::size_t name_width,
-                                             std::span<const RegisteredTest> table = {});
+// The report of a run, writing to standard output. thread_count is the
+// run's effective thread count (harness/cli/effective_thread_count.hpp).
+// table is the whole registration table: with --bench its benchmarks' name
+// lines are padded to name_width.
+std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::uint64_t thread_count,
+                                             std::size_t name_width, std::span<const RegisteredTest> table = {});
 // The same, writing to the sink given.
-std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::size_t name_width,
-                                             std::span<const RegisteredTest> table, ReportSink sink);
+std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::uint64_t thread_count,
+                                             std::size_t name_width, std::span<const RegisteredTest> table,
+                                             ReportSink sink);
 
 // The report of a listing: pretty for Pretty and Junit, terse for Terse,
 // JSON for Json; never coloured.
 std::unique_ptr<ReportFormatter> make_listing_report(const TestOptions& options);
 std::unique_ptr<ReportFormatter> make_listing_report(const TestOptions& options, ReportSink sink);
-
-// The single entry through which a run delivers its events: log line,
-// the report's operation, the tally (which keeps a result's captured
-// bytes, moved out of the event, when a closing section may show them).
-OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& report);
 
 }  // namespace harness

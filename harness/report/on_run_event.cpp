@@ -7,6 +7,7 @@
 
 #include "harness/report/bench_summary_text.hpp"
 #include "harness/report/make_report.hpp"
+#include "harness/report/on_run_event.hpp"
 #include "harness/report/time_text.hpp"
 
 namespace harness {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "harness/report/output_error.hpp"
-#include "harness/run/descriptor.hpp"
-#include "harness/run/run_event.hpp"
+#include "harness/model/output_error.hpp"
+#include "harness/descriptor.hpp"
+#include "harness/model/run_event.hpp"
 
 namespace harness {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "harness/run/capture.hpp"
+#include "harness/failure/capture.hpp"
 #include "platform/terminal.hpp"
 
 namespace harness {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/report/output_error.hpp"
+#include "harness/model/output_error.hpp"
 #include "platform/terminal.hpp"
 
 namespace harness {

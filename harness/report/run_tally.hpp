@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "harness/report/log_file.hpp"
-#include "harness/report/output_error.hpp"
-#include "harness/run/descriptor.hpp"
+#include "harness/model/output_error.hpp"
+#include "harness/descriptor.hpp"
 
 namespace harness {
 

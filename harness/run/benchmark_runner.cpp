@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "harness/run/bencher.hpp"
+#include "harness/bencher.hpp"
 #include "harness/run/captured_call.hpp"
 #include "platform/clock.hpp"
 

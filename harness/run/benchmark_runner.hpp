@@ -7,8 +7,8 @@
 #include <span>
 
 #include "harness/registration.hpp"
-#include "harness/run/outcome.hpp"
-#include "harness/run/run_event.hpp"
+#include "harness/model/outcome.hpp"
+#include "harness/model/run_event.hpp"
 
 namespace harness {
 

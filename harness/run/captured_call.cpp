@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "harness/run/backtrace_text.hpp"
-#include "harness/run/capture.hpp"
-#include "harness/run/foreign_failure.hpp"
+#include "harness/failure/backtrace_text.hpp"
+#include "harness/failure/capture.hpp"
+#include "harness/failure/foreign_failure.hpp"
 #include "harness/run/running_tests.hpp"
 #include "platform/thread_end.hpp"
 #include "platform/thread_local_value.hpp"

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "harness/run/descriptor.hpp"
-#include "harness/run/failure.hpp"
+#include "harness/descriptor.hpp"
+#include "harness/failure.hpp"
 
 namespace harness {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "harness/text/quoted.hpp"
+#include "harness/diagnostic.hpp"
 
 namespace harness {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "harness/run/descriptor.hpp"
-#include "harness/run/failure.hpp"
-#include "harness/run/outcome.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/descriptor.hpp"
+#include "harness/failure.hpp"
+#include "harness/model/outcome.hpp"
+#include "harness/model/time_limits.hpp"
 
 namespace harness {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "harness/cli/effective_thread_count.hpp"
-#include "harness/cli/selection.hpp"
-#include "harness/run/capture.hpp"
+#include "harness/select/selection.hpp"
+#include "harness/select/shuffle.hpp"
+#include "harness/failure/capture.hpp"
 #include "harness/run/running_tests.hpp"
 #include "harness/run/start_test.hpp"
 #include "harness/run/wait_for_worker.hpp"
@@ -138,8 +138,9 @@ private:
 
 }  // namespace
 
-OutputResult execute_tests(const TestOptions& options, const std::vector<RegisteredTest>& tests,
-                           const RunEventHandler& handler, std::chrono::nanoseconds long_running) {
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+                           const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
+                           std::chrono::nanoseconds long_running) {
     const std::vector<RegisteredTest> selected = select_tests(options, tests);
     RunPlan plan = plan_run(options, selected);
 
@@ -148,7 +149,6 @@ OutputResult execute_tests(const TestOptions& options, const std::vector<Registe
     if (auto sent = handler(RunEvent::RunStart{selected.size(), seed}); !sent) return sent;
     if (seed) shuffle_by_name(*seed, plan.tests, [](const RunEntry& entry) { return entry.test->descriptor.name; });
 
-    const std::uint64_t thread_count = effective_thread_count(options);
     // Room for every worker, and for the main thread, which runs the
     // benchmarks and a test whose worker could not be started.
     make_room_for_running_tests(thread_count + 1);

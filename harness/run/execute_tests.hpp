@@ -4,26 +4,28 @@
 // RunEvent, in order, to the handler on the calling thread.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "harness/cli/test_options.hpp"
+#include "harness/model/test_options.hpp"
 #include "harness/registration.hpp"
-#include "harness/report/output_error.hpp"
-#include "harness/run/run_event.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/model/output_error.hpp"
+#include "harness/model/run_event.hpp"
+#include "harness/model/time_limits.hpp"
 
 namespace harness {
 
 using RunEventHandler = std::function<OutputResult(RunEvent event)>;
 
-// tests: the whole table, in table order. long_running: how long a test
+// tests: the whole table, in table order. thread_count: the effective
+// thread count (harness/cli/effective_thread_count.hpp). long_running: how long a test
 // runs, when several run at once, before TestRunningLong is emitted for it
 // (long_running_notice in the product; tests pass less). The first error
 // the handler returns ends the loop and is returned; tests still running
 // are abandoned.
-OutputResult execute_tests(const TestOptions& options, const std::vector<RegisteredTest>& tests,
-                           const RunEventHandler& handler,
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+                           const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
                            std::chrono::nanoseconds long_running = long_running_notice);
 
 }  // namespace harness

@@ -1,8 +1,8 @@
-#include "harness/run/registry.hpp"
+#include "harness/registry.hpp"
 
 #include <algorithm>
 
-#include "harness/run/failure.hpp"
+#include "harness/failure.hpp"
 
 namespace harness {
 

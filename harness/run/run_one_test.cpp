@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "harness/run/bencher.hpp"
-#include "harness/run/capture.hpp"
+#include "harness/bencher.hpp"
+#include "harness/failure/capture.hpp"
 #include "harness/run/captured_call.hpp"
 #include "harness/run/compute_outcome.hpp"
-#include "harness/run/fatal.hpp"
-#include "harness/run/registry.hpp"
+#include "harness/failure/fatal.hpp"
+#include "harness/registry.hpp"
 #include "platform/clock.hpp"
 #include "platform/process.hpp"
 #include "platform/process_end.hpp"

@@ -12,14 +12,14 @@
 //     line on standard error naming the test, rather than leave the run
 //     waiting for a result for ever.
 // The worker puts the standard streams' state back as the run found it
-// (restore_stream_state, harness/run/capture.hpp) before the result goes.
+// (restore_stream_state, harness/failure/capture.hpp) before the result goes.
 
 #include <cstddef>
 #include <optional>
 
 #include "harness/registration.hpp"
-#include "harness/run/run_event.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/model/run_event.hpp"
+#include "harness/model/time_limits.hpp"
 #include "platform/channel.hpp"
 
 namespace harness {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "harness/run/fatal.hpp"
+#include "harness/failure/fatal.hpp"
 #include "platform/process.hpp"
 #include "platform/process_end.hpp"
 

@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "harness/run/capture.hpp"
-#include "harness/run/descriptor.hpp"
+#include "harness/failure/capture.hpp"
+#include "harness/descriptor.hpp"
 
 namespace harness {
 

@@ -1,24 +1,11 @@
 target_sources(harness PRIVATE
-  run/failure.cpp
-  run/assertions.cpp
-  run/threads.cpp
-  run/fatal.cpp
-  run/capture.cpp
-  run/backtrace_text.cpp
-  run/failure_report.cpp
-  run/non_unwinding.cpp
-  run/foreign_failure.cpp
-  run/registry.cpp
-  run/package_root.cpp
-  run/time_limits.cpp
-  run/outcome.cpp
-  run/compute_outcome.cpp
-  run/run_one_test.cpp
+  run/benchmark_runner.cpp
   run/captured_call.cpp
+  run/compute_outcome.cpp
+  run/execute_tests.cpp
+  run/registry.cpp
+  run/run_one_test.cpp
   run/running_tests.cpp
   run/start_test.cpp
   run/wait_for_worker.cpp
-  run/execute_tests.cpp
-  run/benchmark_runner.cpp
-  run/run_harness.cpp
 )

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "harness/cli/numbers.hpp"
+#include "harness/text/numbers.hpp"
 #include "harness/run/benchmark_runner.hpp"
-#include "harness/run/fatal.hpp"
-#include "harness/run/threads.hpp"
+#include "harness/failure/fatal.hpp"
+#include "harness/failure/threads.hpp"
 
 namespace harness {
 

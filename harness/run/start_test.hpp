@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "harness/cli/test_options.hpp"
+#include "harness/model/test_options.hpp"
 #include "harness/registration.hpp"
 #include "harness/run/run_one_test.hpp"
 #include "platform/env.hpp"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "harness/run/run_event.hpp"
+#include "harness/model/run_event.hpp"
 #include "platform/thread.hpp"
 
 namespace harness {

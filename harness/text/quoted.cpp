@@ -1,4 +1,4 @@
-#include "harness/text/quoted.hpp"
+#include "harness/diagnostic.hpp"
 
 #include "harness/text/utf8_repair.hpp"
 

@@ -1,6 +1,7 @@
 target_sources(harness PRIVATE
+  text/json_string.cpp
+  text/numbers.cpp
   text/quoted.cpp
   text/utf8_repair.cpp
-  text/json_string.cpp
   text/xml_text.cpp
 )

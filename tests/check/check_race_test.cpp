@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/tests/stream_hook_race.hpp"
-#include "harness/run/failure.hpp"
+#include "harness/failure.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "check/stream_listener.hpp"
-#include "harness/run/failure.hpp"
+#include "harness/failure.hpp"
 #include "platform/fs.hpp"
 
 namespace {

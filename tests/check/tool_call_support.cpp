@@ -6,7 +6,7 @@
 
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
-#include "harness/run/failure.hpp"
+#include "harness/failure.hpp"
 #include "platform/fs.hpp"
 
 namespace check_test {

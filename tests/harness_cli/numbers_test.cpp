@@ -3,7 +3,7 @@
 // option messages.
 #include <string>
 
-#include "harness/cli/numbers.hpp"
+#include "harness/text/numbers.hpp"
 #include "support.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/run/bencher.hpp"
+#include "harness/bencher.hpp"
 #include "harness/run/benchmark_runner.hpp"
-#include "harness/run/capture.hpp"
-#include "harness/run/failure.hpp"
-#include "harness/run/failure_report.hpp"
+#include "harness/failure/capture.hpp"
+#include "harness/failure.hpp"
+#include "harness/failure/failure_report.hpp"
 
 namespace loop_test {
 namespace {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/cli/selection.hpp"
+#include "harness/select/selection.hpp"
+#include "harness/report/list_tests.hpp"
 #include "platform/fs.hpp"
 
 namespace loop_test {

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/cli/selection.hpp"
-#include "harness/run/bencher.hpp"
-#include "harness/run/capture.hpp"
+#include "harness/cli/effective_thread_count.hpp"
+#include "harness/select/selection.hpp"
+#include "harness/bencher.hpp"
+#include "harness/failure/capture.hpp"
 #include "harness/run/execute_tests.hpp"
-#include "harness/run/failure.hpp"
-#include "harness/run/failure_report.hpp"
+#include "harness/failure.hpp"
+#include "harness/failure/failure_report.hpp"
 #include "platform/clock.hpp"
 
 namespace loop_test {
@@ -146,7 +147,7 @@ protected:
     // tests of the same names before.
     Lines run(const std::vector<harness::RegisteredTest>& tests, std::chrono::nanoseconds long_running = 60s) {
         gates.close_all();
-        auto ran = harness::execute_tests(options, tests, recorder.handler(), long_running);
+        auto ran = harness::execute_tests(options, harness::effective_thread_count(options), tests, recorder.handler(), long_running);
         EXPECT_TRUE(ran.ok());
         return recorder.lines;
     }
@@ -287,7 +288,7 @@ TEST_F(RunLoop, TheFirstHandlerErrorEndsTheRun) {
         return {};
     };
     counted_runs = 0;
-    auto ran = harness::execute_tests(options, {entry("a", &counts_runs), entry("b", &counts_runs)}, failing);
+    auto ran = harness::execute_tests(options, harness::effective_thread_count(options), {entry("a", &counts_runs), entry("b", &counts_runs)}, failing);
     ASSERT_FALSE(ran.ok());
     EXPECT_EQ(ran.error().message, "gone");
     EXPECT_EQ(calls, 3);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/cli/selection.hpp"
+#include "harness/select/selection.hpp"
 
 namespace loop_test {
 namespace {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/cli/selection.hpp"
+#include "harness/select/selection.hpp"
+#include "harness/select/shuffle.hpp"
 
 namespace loop_test {
 namespace {

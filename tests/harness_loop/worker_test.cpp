@@ -17,10 +17,11 @@
 #include <string>
 
 #include "fixtures.hpp"
-#include "harness/run/capture.hpp"
+#include "harness/cli/effective_thread_count.hpp"
+#include "harness/failure/capture.hpp"
 #include "harness/run/captured_call.hpp"
 #include "harness/run/execute_tests.hpp"
-#include "harness/run/failure_report.hpp"
+#include "harness/failure/failure_report.hpp"
 #include "harness/run/start_test.hpp"
 #include "harness/run/wait_for_worker.hpp"
 #include "platform/clock.hpp"
@@ -43,7 +44,7 @@ std::vector<harness::FinishedTest> run_one_by_one(const std::vector<harness::Reg
     harness::TestOptions options;
     options.test_threads = 1;
     std::vector<harness::FinishedTest> results;
-    auto ran = harness::execute_tests(options, tests, [&](harness::RunEvent event) -> harness::OutputResult {
+    auto ran = harness::execute_tests(options, harness::effective_thread_count(options), tests, [&](harness::RunEvent event) -> harness::OutputResult {
         if (auto* finished = std::get_if<harness::RunEvent::TestFinished>(&event.value)) {
             results.push_back(finished->result);
         }

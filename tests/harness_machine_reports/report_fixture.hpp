@@ -11,7 +11,7 @@
 #include "harness/report/report_formatter.hpp"
 #include "harness/report/report_sink.hpp"
 #include "harness/report/run_tally.hpp"
-#include "harness/run/run_event.hpp"
+#include "harness/model/run_event.hpp"
 
 namespace machine_reports {
 

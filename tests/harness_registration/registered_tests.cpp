@@ -4,7 +4,7 @@
 #include "tests/harness_registration/registered_tests.hpp"
 
 #include "harness/registration.hpp"
-#include "harness/run/failure.hpp"
+#include "harness/failure.hpp"
 
 namespace registered {
 

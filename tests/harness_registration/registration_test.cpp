@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/run/failure.hpp"
-#include "harness/run/registry.hpp"
+#include "harness/failure.hpp"
+#include "harness/registry.hpp"
 #include "tests/harness_registration/registered_tests.hpp"
 
 namespace {

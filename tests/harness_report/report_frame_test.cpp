@@ -79,7 +79,7 @@ TEST(ReportFrame, LogFileGetsOneLinePerResult) {
         auto tally = harness::make_run_tally(path, false);
         ASSERT_TRUE(tally) << platform::describe(tally.error());
         auto out = std::make_shared<Output>();
-        auto report = harness::make_report(options_with(ReportFormat::Terse, 1), 0, {}, memory_sink(out));
+        auto report = harness::make_report(options_with(ReportFormat::Terse, 1), 1, 0, {}, memory_sink(out));
         auto finished = [&](const harness::TestDescriptor& test, TestOutcome outcome,
                             std::optional<harness::ExecTime> time = {}) {
             harness::FinishedTest result{0, test, std::move(outcome), time, ""};

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "harness/cli/effective_thread_count.hpp"
 #include "harness/report/make_report.hpp"
+#include "harness/report/on_run_event.hpp"
 #include "harness/report/report_sink.hpp"
 #include "harness/report/run_tally.hpp"
 #include "platform/terminal.hpp"
@@ -87,7 +89,7 @@ class DrivenRun {
 public:
     explicit DrivenRun(const harness::TestOptions& options, std::unique_ptr<platform::Terminal> terminal = nullptr,
                  std::span<const harness::RegisteredTest> table = {})
-        : report_(harness::make_report(options, harness::name_width(table), table,
+        : report_(harness::make_report(options, harness::effective_thread_count(options), harness::name_width(table), table,
                                        memory_sink(out_, std::move(terminal)))) {
         tally_.show_output = options.show_output;
     }

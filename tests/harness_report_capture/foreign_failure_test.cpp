@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "child.hpp"
-#include "harness/run/capture.hpp"
-#include "harness/run/descriptor.hpp"
-#include "harness/run/failure.hpp"
-#include "harness/run/failure_report.hpp"
-#include "harness/run/foreign_failure.hpp"
+#include "harness/failure/capture.hpp"
+#include "harness/descriptor.hpp"
+#include "harness/failure.hpp"
+#include "harness/failure/failure_report.hpp"
+#include "harness/failure/foreign_failure.hpp"
 #include "platform/thread.hpp"
 
 namespace report_capture_test {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "child.hpp"
-#include "harness/run/capture.hpp"
-#include "harness/run/threads.hpp"
+#include "harness/failure/capture.hpp"
+#include "harness/failure/threads.hpp"
 
 namespace report_capture_test {
 namespace {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "child_mode.hpp"
-#include "harness/run/time_limits.hpp"
+#include "harness/cli/time_limit_variables.hpp"
+#include "harness/model/time_limits.hpp"
 #include "platform/env.hpp"
 #include "platform/stdio.hpp"
 

@@ -2,7 +2,7 @@
 // failed and make the exit status 101.
 #include <gtest/gtest.h>
 
-#include "harness/run/outcome.hpp"
+#include "harness/model/outcome.hpp"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "harness/run/time_limits.hpp"
+#include "harness/cli/time_limit_variables.hpp"
+#include "harness/model/time_limits.hpp"
 #include "platform/env.hpp"
 
 // Readable failure output for the readings compared below.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "harness/text/quoted.hpp"
+#include "harness/diagnostic.hpp"
 
 namespace {
 

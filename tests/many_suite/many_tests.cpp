@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "harness/registration.hpp"
-#include "harness/run/registry.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/registry.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/stdio.hpp"
 
 #define MANY_TEST(tens, units)                                                \

@@ -18,10 +18,10 @@
 #include <thread>
 
 #include "harness/registration.hpp"
-#include "harness/run/assertions.hpp"
-#include "harness/run/failure.hpp"
-#include "harness/run/registry.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/assertions.hpp"
+#include "harness/failure.hpp"
+#include "harness/registry.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/stdio.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "harness/registration.hpp"
-#include "harness/run/bencher.hpp"
+#include "harness/bencher.hpp"
 
 // With a throughput figure: the bytes one iteration reads.
 HARNESS_BENCH(bench_sum_vector, timer) {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "harness/registration.hpp"
-#include "harness/run/assertions.hpp"
+#include "harness/assertions.hpp"
 
 // A raised failure: its report lands in the test's captured output, after
 // what the test printed.

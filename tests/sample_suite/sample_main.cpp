@@ -5,8 +5,8 @@
 //
 // Names start with the kind of test (bench_, escape_, fail_, ignore_, panic_,
 // pass_, print_, slow_), so that a filter selects one kind.
-#include "harness/run/registry.hpp"
-#include "harness/run/run_harness.hpp"
+#include "harness/registry.hpp"
+#include "harness/run_harness.hpp"
 #include "platform/stdio.hpp"
 
 int main() {

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "harness/registration.hpp"
-#include "harness/run/assertions.hpp"
+#include "harness/assertions.hpp"
 
 HARNESS_TEST(pass_simple) {
     harness::assert_eq(2 + 2, 4);

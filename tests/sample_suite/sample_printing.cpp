@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "harness/registration.hpp"
-#include "harness/run/assertions.hpp"
-#include "harness/run/threads.hpp"
+#include "harness/assertions.hpp"
+#include "harness/failure/threads.hpp"
 
 HARNESS_TEST(print_from_spawned_thread) {
     platform::Thread helper = harness::unwrap(

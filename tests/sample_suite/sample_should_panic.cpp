@@ -1,6 +1,6 @@
 // Tests that pass only when they fail: the should-panic markers.
 #include "harness/registration.hpp"
-#include "harness/run/assertions.hpp"
+#include "harness/assertions.hpp"
 
 // Any failure will do.
 HARNESS_TEST(panic_expected, HARNESS_SHOULD_PANIC) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "harness/registration.hpp"
-#include "harness/run/assertions.hpp"
+#include "harness/assertions.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 

@@ -1,0 +1,4 @@
+target_sources(harness PRIVATE
+  model/outcome.cpp
+  model/time_limits.cpp
+)

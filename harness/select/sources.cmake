@@ -1,0 +1,4 @@
+target_sources(harness PRIVATE
+  select/selection.cpp
+  select/shuffle.cpp
+)
