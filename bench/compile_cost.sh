@@ -49,12 +49,12 @@ keep_least() {
 }
 
 # The runs alternate between the two files so that both meet the same load.
-# Ours gets the package root as the build defines it, so the markers strip
-# it as they do in a real build.
+# Ours gets the public headers alone and a package root, as a user's build
+# has them, so the markers strip it as they do there.
 ours_best=""
 doctest_best=""
 for ((run = 0; run < runs; run++)); do
-  sample=$(cpu_seconds ours -I"$root" "-DHARNESS_PACKAGE_ROOT=\"$root/\"")
+  sample=$(cpu_seconds ours -I"$root/harness/include" "-DHARNESS_PACKAGE_ROOT=\"$root/\"")
   ours_best=$(keep_least "$ours_best" "$sample")
   sample=$(cpu_seconds doctest)
   doctest_best=$(keep_least "$doctest_best" "$sample")
