@@ -11,9 +11,10 @@ platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view
     }
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        // Drop the "[json.exception.parse_error.N] " tag; the rest names the
-        // line and column.
+    } catch (const nlohmann::json::exception& error) {
+        // A syntax error, or a number too large for a double (out_of_range).
+        // Drop the "[json.exception.<kind>.N] " tag; what is left names the
+        // line and column of a syntax error, or the number.
         std::string_view what = error.what();
         if (auto tag_end = what.find("] "); what.starts_with("[json.exception.") && tag_end != std::string_view::npos) {
             what.remove_prefix(tag_end + 2);

@@ -11,7 +11,7 @@
 namespace check {
 
 // A JSON text that could not be parsed; its description names the line and
-// column where parsing stopped.
+// column where parsing stopped, or the number that does not fit a double.
 struct JsonError {
     std::string description;
 };

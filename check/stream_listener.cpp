@@ -52,27 +52,42 @@ bool store_line(std::string_view line, StreamCapture& capture) {
 
 }  // namespace
 
+bool LineCollector::take(std::string_view bytes) {
+    if (stopped_) return false;
+    // Only the new bytes can hold a line feed: the pending ones were
+    // searched before, so a long line costs no more than its length.
+    const std::size_t searched = pending_.size();
+    pending_.append(bytes);
+    std::size_t line_start = 0;
+    for (std::size_t lf = pending_.find('\n', searched); lf != std::string::npos; lf = pending_.find('\n', lf + 1)) {
+        if (!store_line(std::string_view(pending_).substr(line_start, lf + 1 - line_start), capture_)) {
+            stopped_ = true;
+            pending_.clear();
+            return false;
+        }
+        line_start = lf + 1;
+    }
+    pending_.erase(0, line_start);
+    return true;
+}
+
+void LineCollector::finish() {
+    if (!stopped_ && !pending_.empty()) store_line(pending_, capture_);
+    pending_.clear();
+    stopped_ = true;
+}
+
 void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size_t read_size) {
     std::vector<char> buffer(read_size);
-    // The start of a line whose line feed has not come yet.
-    std::string pending;
+    LineCollector lines(capture);
     for (;;) {
         auto got = pipe.read(buffer.data(), buffer.size());
         if (!got) return;
         if (got.value() == 0) {
-            if (!pending.empty()) store_line(pending, capture);
+            lines.finish();
             return;
         }
-        // Only the new bytes can hold a line feed: the pending ones were
-        // searched before, so a long line costs no more than its length.
-        const std::size_t searched = pending.size();
-        pending.append(buffer.data(), got.value());
-        std::size_t line_start = 0;
-        for (std::size_t lf = pending.find('\n', searched); lf != std::string::npos; lf = pending.find('\n', lf + 1)) {
-            if (!store_line(std::string_view(pending).substr(line_start, lf + 1 - line_start), capture)) return;
-            line_start = lf + 1;
-        }
-        pending.erase(0, line_start);
+        if (!lines.take(std::string_view(buffer.data(), got.value()))) return;
     }
 }
 
@@ -109,7 +124,10 @@ std::string session_file_path(const std::string& home, const std::string& listen
 
 std::string discover_session(const std::string& home, const std::string& listener_name) {
     const std::string path = session_file_path(home, listener_name);
-    std::string text = harness::expect(platform::read_file(path), "info.json missing");
+    return session_from_info(harness::expect(platform::read_file(path), "info.json missing"));
+}
+
+std::string session_from_info(std::string_view text) {
     if (!platform::is_valid_utf8(text)) {
         harness::fail("info.json missing: " +
                       platform::describe(platform::make_error(platform::ErrorKind::InvalidData, "stream did not contain valid UTF-8")));

@@ -41,6 +41,25 @@ private:
 // How many bytes the stream reader asks for at a time.
 inline constexpr std::size_t stream_read_size = 8192;
 
+// Splits the stream into lines as its bytes arrive, in pieces of any size,
+// and stores each whole line in the capture; a CR before the LF is dropped.
+class LineCollector {
+public:
+    explicit LineCollector(StreamCapture& capture) : capture_(capture) {}
+
+    // False once a line was not valid UTF-8: collection stops there, and
+    // nothing more is stored.
+    bool take(std::string_view bytes);
+    // The stream has ended: a last line without an LF is kept.
+    void finish();
+
+private:
+    StreamCapture& capture_;
+    // The start of a line whose line feed has not come yet.
+    std::string pending_;
+    bool stopped_ = false;
+};
+
 // Reads lines until the stream ends, a read fails or a line is not valid
 // UTF-8; a CR before the LF is dropped, and a last line without an LF is
 // kept. Runs on the stream reader thread. Tests read in smaller pieces to
@@ -62,5 +81,8 @@ std::string session_file_path(const std::string& home, const std::string& listen
 
 // Reads the session id from the listener's info.json.
 std::string discover_session(const std::string& home, const std::string& listener_name);
+
+// The session id from the bytes of an info.json, with the same failures.
+std::string session_from_info(std::string_view text);
 
 }  // namespace check

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"byte_order_mark", "\xEF\xBB\xBF{\"session_id\":\"sess-1\"}", "", "info.json parse: ", "line 1, column 1"},
         Case{"trailing_value", R"({"session_id":"s"} {})", "", "info.json parse: ", "line 1, column"},
         Case{"empty", "", "", "info.json parse: ", "line 1, column 1"},
+        Case{"number_beyond_double", R"({"session_id":"s","pid":3e23455})", "", "info.json parse: ", "3e23455"},
         Case{"number_id", R"({"session_id":42})", "", "session_id field missing"},
         Case{"null_id", R"({"session_id":null})", "", "session_id field missing"},
         Case{"no_member", R"({"session":"s"})", "", "session_id field missing"},

@@ -1,0 +1,57 @@
+// The stream reader's line collection, fed a listener's output in pieces
+// whose sizes the input chooses. Each piece is a size byte (0 to 255) and
+// that many bytes; a last piece may be short. Whatever the pieces, the
+// capture must hold what the whole output gives at once.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "check/stream_listener.hpp"
+#include "fuzz/property.hpp"
+#include "platform/utf8.hpp"
+
+namespace {
+
+// What the capture holds after the whole output: each line with one line
+// feed (a CR right before it dropped), up to the first line that is not
+// UTF-8; a last line without a line feed counts as a line.
+std::string expected_capture(std::string_view output) {
+    std::string capture;
+    while (!output.empty()) {
+        const std::size_t lf = output.find('\n');
+        std::string_view line = output.substr(0, lf);
+        if (!platform::is_valid_utf8(line)) break;
+        if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        capture.append(line);
+        capture.push_back('\n');
+        if (lf == std::string_view::npos) break;
+        output.remove_prefix(lf + 1);
+    }
+    return capture;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string output;
+    check::StreamCapture capture;
+    check::LineCollector lines(capture);
+    bool stopped = false;
+    while (!input.empty()) {
+        const std::size_t piece_size = static_cast<unsigned char>(input.front());
+        input.remove_prefix(1);
+        const std::string_view piece = input.substr(0, piece_size);
+        input.remove_prefix(piece.size());
+        output.append(piece);
+        const bool taken = lines.take(piece);
+        fuzz::require(!stopped || !taken, "once stopped, collection stays stopped");
+        stopped = !taken;
+    }
+    lines.finish();
+
+    const std::string collected = capture.copy();
+    fuzz::require(collected == expected_capture(output), "the pieces give what the whole output gives");
+    return 0;
+}
