@@ -3,16 +3,25 @@
 # runtime's file names are then UTF-8 like the rest of the program, not text
 # in whatever code page the machine is set to.
 #
-# The manifest is a resource object that every target made after this point
-# links (link_libraries), so programs added anywhere in the tree get it
-# without a step of their own. Static libraries take a copy too, which the
-# linker never pulls in: the object defines no symbol.
+# The manifest is a resource object. It defines no symbol, so from an
+# archive the linker would never pull it in: the harness_utf8_manifest
+# target hands the object itself to each program's link. Every target of
+# this project made after this point links it (link_libraries), so our
+# programs get it without a step of their own; the harness passes it on to
+# the programs of whoever uses the harness (harness/CMakeLists.txt).
 if(NOT WIN32)
   return()
 endif()
 
 enable_language(RC)
-set(_utf8_manifest_rc ${CMAKE_BINARY_DIR}/windows-utf8-manifest.rc)
+set(_utf8_manifest_rc ${PROJECT_BINARY_DIR}/windows-utf8-manifest.rc)
 file(WRITE ${_utf8_manifest_rc} "1 24 \"${CMAKE_CURRENT_LIST_DIR}/windows-utf8.manifest\"\n")
-add_library(windows_utf8_manifest OBJECT ${_utf8_manifest_rc})
-link_libraries(windows_utf8_manifest)
+add_library(harness_utf8_manifest_objects OBJECT ${_utf8_manifest_rc})
+set_target_properties(harness_utf8_manifest_objects PROPERTIES EXPORT_NAME utf8_manifest_objects)
+# Referred to by the name it is exported under, so that the reference holds
+# in the installed package too.
+add_library(harness::utf8_manifest_objects ALIAS harness_utf8_manifest_objects)
+add_library(harness_utf8_manifest INTERFACE)
+set_target_properties(harness_utf8_manifest PROPERTIES EXPORT_NAME utf8_manifest)
+target_link_libraries(harness_utf8_manifest INTERFACE $<TARGET_OBJECTS:harness::utf8_manifest_objects>)
+link_libraries(harness_utf8_manifest)

@@ -35,7 +35,7 @@ void write_crash_text(std::string_view text) noexcept;
 using ExitWatcher = void (*)(std::string_view function, int status) noexcept;
 
 // Installs the watcher for the rest of the process. Only executables that
-// link the platform_exit_watch target see the calls.
+// link the harness_exit_watch target see the calls.
 void install_exit_watcher(ExitWatcher watcher);
 
 }  // namespace platform

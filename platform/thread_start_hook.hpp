@@ -13,7 +13,7 @@
 // platform::Thread among them, do not pass it: reaching those would take
 // patching the import table.
 //
-// An executable gets the hook by linking the platform_thread_start_hook
+// An executable gets the hook by linking the harness_thread_start_hook
 // target (the harness does). Until a hook is installed, and whenever the
 // hook has nothing to hand over, a thread start is the platform's own.
 

@@ -60,7 +60,7 @@ if [ -n "${RUN_BUILD_DIR:-}" ]; then
   [ -z "$nelk_path" ] || fail "NELK_PATH and RUN_BUILD_DIR cannot be used together"
   build_dir="$(cd "$RUN_BUILD_DIR" 2>/dev/null && pwd)" && [ -f "$build_dir/build.ninja" ] ||
     fail "RUN_BUILD_DIR is not a configured build directory: $RUN_BUILD_DIR"
-  grep -q '^NELK_PATH:[A-Z]*=$' "$build_dir/CMakeCache.txt" && targets+=(nelk)
+  grep -q '^NELK_PATH:[A-Z]*=$' "$build_dir/CMakeCache.txt" && targets+=(reference_nelk)
   what="stream_hook_race"
 else
   packages=(cmake ninja-build g++ nlohmann-json3-dev libncurses-dev)
@@ -69,7 +69,7 @@ else
   "$root/scripts/ensure-packages.sh" "${packages[@]}" || exit 1
   if [ -z "$nelk_path" ]; then
     build_dir="$root/build/run-$target"
-    targets+=(nelk)
+    targets+=(reference_nelk)
     what="stream_hook_race and the bundled nelk"
   else
     build_dir="$root/build/run-$target-own-$(printf '%s' "$nelk_path" | sha256sum | cut -c1-12)"

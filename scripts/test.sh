@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), then configures, builds and
 # tests every preset, with as many tests at once as the machine has
-# processors. Ends with one line: "N passed, N failed, N skipped".
+# processors, and checks the harness as a package on Linux and Windows.
+# Ends with one line: "N passed, N failed, N skipped".
 # Usage: scripts/test.sh [PRESET...]   (default: linux linux-asan linux-tsan windows)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev libdw-dev jq python3)
+  libncurses-dev libdw-dev jq python3 binutils)
 scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
 
 presets=("$@")
@@ -40,6 +41,22 @@ for preset in "${presets[@]}"; do
     passed=$((passed + total - bad - skip))
     failed=$((failed + bad))
     skipped=$((skipped + skip))
+  fi
+done
+
+# The harness as an outside project uses it, once for each target tested
+# above: installed and built against, and added with add_subdirectory
+# (scripts/example-check.sh, which runs alone too). Each counts as one.
+for preset in "${presets[@]}"; do
+  case "$preset" in
+    linux | windows) ;;
+    *) continue ;;
+  esac
+  echo "=== $preset: the harness as a package"
+  if scripts/example-check.sh "$preset"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
   fi
 done
 

@@ -1,4 +1,4 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   cli/effective_thread_count.cpp
   cli/help.cpp
   cli/option_table.cpp

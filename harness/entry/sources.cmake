@@ -1,3 +1,3 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   entry/run_harness.cpp
 )

@@ -1,4 +1,4 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   failure/assertions.cpp
   failure/backtrace_text.cpp
   failure/capture.cpp

@@ -1,4 +1,4 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   report/bench_summary_text.cpp
   report/decimal_text.cpp
   report/human_report.cpp

@@ -1,4 +1,4 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   run/benchmark_runner.cpp
   run/captured_call.cpp
   run/compute_outcome.cpp

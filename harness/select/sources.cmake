@@ -1,4 +1,4 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   select/selection.cpp
   select/shuffle.cpp
 )

@@ -1,4 +1,4 @@
-target_sources(harness PRIVATE
+target_sources(harness_library PRIVATE
   text/json_string.cpp
   text/numbers.cpp
   text/quoted.cpp

@@ -1,4 +1,4 @@
-// The linker's --wrap=exit (set by the platform_exit_watch target) sends
+// The linker's --wrap=exit (set by the harness_exit_watch target) sends
 // every call of exit in the executable here, the C runtime's own after main
 // returns included; __real_exit is the original.
 #include "platform/exit_watch_relay.hpp"

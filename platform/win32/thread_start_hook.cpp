@@ -1,4 +1,4 @@
-// The linker's --wrap=pthread_create (set by the platform_thread_start_hook
+// The linker's --wrap=pthread_create (set by the harness_thread_start_hook
 // target) sends every call of the static winpthreads' pthread_create here,
 // std::thread's included; __real_pthread_create is the original.
 #include <pthread.h>

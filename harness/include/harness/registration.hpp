@@ -33,11 +33,15 @@
 //
 // Source path. __FILE__ with the build's package root removed: a build
 // whose compiler records absolute paths defines HARNESS_PACKAGE_ROOT as a
-// string literal ending in a separator. Without it, or for a file outside
-// the root, the path is __FILE__ as the compiler spelt it. Separators are
-// kept as they are. Failures raised in files under the root report their
-// positions relative to it too. (This project's own build needs no root:
-// its compiler records our files relative to the project's directory.)
+// string literal ending in a separator. The CMake targets harness::harness
+// and harness::main define it for each executable that links them: the
+// executable's HARNESS_PACKAGE_ROOT target property when set (an absolute
+// folder), otherwise the top-level source folder of the project that added
+// or found the harness. Without it, or for a file outside the root, the
+// path is __FILE__ as the compiler spelt it. Separators are kept as they
+// are. Failures raised in files under the root report their positions
+// relative to it too. (This project's own build needs no root: its
+// compiler records our files relative to the project's directory.)
 //
 // Test functions registered here are unit tests with internal linkage (two
 // files may each have a test of the same name; both are registered).
@@ -46,9 +50,18 @@
 // OBJECT library), not in a static library that nothing else references.
 //
 // Printing. What a test writes to std::cout, std::cerr and std::clog is
-// captured into a buffer of its own and shown with its result. Tests run
-// at the same time (--test-threads), and the buffers are all that is
-// theirs: the stream objects, and with them the format flags, width,
+// captured into a buffer of its own and shown with its result, and so is
+// what its threads write there (std::thread, std::async, pthread_create;
+// on Windows not threads started with CreateThread or _beginthreadex).
+// Nothing else is captured: output written with printf, puts or fwrite to
+// stdout, straight to the standard handles (write(1, ...), WriteFile), or
+// by a child process goes out as it is written, in the middle of the
+// report, and with --format json between its JSON lines, where it breaks
+// a reader that expects one JSON object per line. Print through std::cout
+// and std::cerr instead.
+//
+// Tests run at the same time (--test-threads), and the buffers are all
+// that is theirs: the stream objects, and with them the format flags, width,
 // precision, fill, locale and error state, are shared by every test. A
 // test that sets std::hex, std::setw, std::setprecision or a locale on
 // std::cout changes how the tests running beside it print. So format into
