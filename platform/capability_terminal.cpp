@@ -10,7 +10,7 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the padding specification that text starts with, 0 when
+// The length of the padding request that text starts with, 0 when
 // it starts with none: "$<", a number of milliseconds (digits, a fraction
 // allowed), any of the '*' and '/' flags, ">".
 std::size_t padding_length(std::string_view text) {

@@ -31,7 +31,7 @@ private:
     std::string reset_;
 };
 
-// An expanded capability without its padding specifications ("$<2>",
+// An expanded capability without its padding requests ("$<2>",
 // "$<5.5*>", "$<3/>"): they ask the writer for a delay, which a terminal
 // emulator does not need, and written out as padding characters (NULs)
 // they end up in logs and captures. Text that only looks like the start of
