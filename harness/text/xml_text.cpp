@@ -30,18 +30,6 @@ std::string xml_characters(std::string_view bytes) {
     return out;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out += to;
-        start = at + from.size();
-    }
-    out.append(text, start);
-    text = std::move(out);
-}
-
 }  // namespace
 
 std::string xml_attribute_escaped(std::string_view bytes) {
@@ -64,13 +52,36 @@ std::string xml_attribute_escaped(std::string_view bytes) {
 }
 
 std::string xml_cdata(std::string_view bytes) {
-    std::string text = xml_characters(bytes);
-    // The order matters: each step works on what the one before wrote.
-    replace_all(text, "]]>", "]]]]><![CDATA[>");
-    replace_all(text, "<?", "<]]><![CDATA[?");
-    replace_all(text, "\n", "]]>&#xA;<![CDATA[");
-    replace_all(text, "<![CDATA[]]>", "");
-    return "<![CDATA[" + text + "]]>";
+    const std::string text = xml_characters(bytes);
+    // One pass, so that nothing written for one piece of the text can be
+    // mistaken for another: a line break leaves its section as a character
+    // reference, and the section after it opens only when text follows (or
+    // at the end, so that the form always ends with a section).
+    std::string out = "<![CDATA[";
+    out.reserve(text.size() + 24);
+    bool in_section = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            if (in_section) out += "]]>";
+            in_section = false;
+            out += "&#xA;";
+            continue;
+        }
+        if (!in_section) out += "<![CDATA[";
+        in_section = true;
+        if (text.compare(i, 3, "]]>") == 0) {
+            out += "]]]]><![CDATA[>";
+            i += 2;
+        } else if (text.compare(i, 2, "<?") == 0) {
+            out += "<]]><![CDATA[?";
+            i += 1;
+        } else {
+            out += text[i];
+        }
+    }
+    if (!in_section) out += "<![CDATA[";
+    out += "]]>";
+    return out;
 }
 
 }  // namespace harness

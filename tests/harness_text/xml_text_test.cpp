@@ -47,6 +47,10 @@ TEST(XmlText, CdataSplitsWhatCannotStandInsideASection) {
         {"markup characters need nothing", "<a & b>", "<![CDATA[<a & b>]]>"},
         {"ESC of a colour code", "\x1b[1mok", "<![CDATA[" + fffd + "[1mok]]>"},
         {"invalid UTF-8", "\xFF", "<![CDATA[" + fffd + "]]>"},
+        // Output that itself holds a section start before a line break
+        // once lost that start with the empty section after the break.
+        {"section start before a line break", "<![CDATA[\nx", "<![CDATA[<![CDATA[]]>&#xA;<![CDATA[x]]>"},
+        {"section start and end around line breaks", "<![CDATA[\n\n]]>", "<![CDATA[<![CDATA[]]>&#xA;&#xA;<![CDATA[]]]]><![CDATA[>]]>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
