@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -116,6 +119,68 @@ Ending run_in_terminal(const std::string& program, const std::vector<std::string
     ending.out = read_to_end(terminal);
     close(terminal);
     return wait_for(pid, std::move(ending));
+}
+
+LimitedEnding run_as_user_with_process_limit(const std::string& program, const std::vector<std::string>& args,
+                                             const EnvList& env, unsigned uid, unsigned long processes) {
+    static const char* const steps[] = {"setrlimit", "setgroups", "setgid", "setuid", "execve"};
+    struct ChildFailure {
+        int step;
+        int error;
+    };
+    ExecImage image = image_of(program, args, env);
+    // Standard output goes to a file in memory and standard error to a
+    // pipe, so that neither can fill up while the other is read.
+    const int out_fd = memfd_create("stdout", MFD_CLOEXEC);
+    int err_pipe[2];
+    int report_pipe[2];  // a ChildFailure, or nothing once execve closes it
+    if (out_fd < 0 || pipe2(err_pipe, O_CLOEXEC) != 0 || pipe2(report_pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "memfd_create or pipe";
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const auto fail = [&](int step) {
+            const ChildFailure failure{step, errno};
+            (void)!write(report_pipe[1], &failure, sizeof failure);
+            _exit(127);
+        };
+        const int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, 0);
+        dup2(out_fd, 1);
+        dup2(err_pipe[1], 2);
+        const rlimit limit{processes, processes};
+        if (setrlimit(RLIMIT_NPROC, &limit) != 0) fail(0);
+        if (setgroups(0, nullptr) != 0) fail(1);
+        if (setgid(uid) != 0) fail(2);
+        if (setuid(uid) != 0) fail(3);
+        execve(image.argv[0], image.argv.data(), image.envp.data());
+        fail(4);
+    }
+    close(err_pipe[1]);
+    close(report_pipe[1]);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork";
+        close(err_pipe[0]);
+        close(report_pipe[0]);
+        close(out_fd);
+        return {};
+    }
+    LimitedEnding limited;
+    ChildFailure failure{};
+    if (read(report_pipe[0], &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
+        limited.failed_step = steps[failure.step];
+        limited.error = failure.error;
+    }
+    close(report_pipe[0]);
+    Ending ending;
+    ending.err = read_to_end(err_pipe[0]);
+    close(err_pipe[0]);
+    limited.ending = wait_for(pid, std::move(ending));
+    lseek(out_fd, 0, SEEK_SET);
+    limited.ending.out = read_to_end(out_fd);
+    close(out_fd);
+    return limited;
 }
 
 }  // namespace e2e::posix

@@ -1,7 +1,8 @@
 #pragma once
-// Starting a program with a standard output that the portable process
-// layer does not offer: a file descriptor of the test's choosing (a file,
-// /dev/full, or none at all) or a pseudo-terminal. POSIX only.
+// Starting a program in ways that the portable process layer does not
+// offer: with a standard output of the test's choosing (a file, /dev/full,
+// or none at all), on a pseudo-terminal, or as another user under a limit
+// on processes. POSIX only.
 
 #include <string>
 #include <vector>
@@ -25,5 +26,21 @@ Ending run_with_stdout(const std::string& program, const std::vector<std::string
 // Standard output and error are one pseudo-terminal whose output is not
 // post-processed (a "\n" stays "\n"); `out` holds everything written to it.
 Ending run_in_terminal(const std::string& program, const std::vector<std::string>& args, const EnvList& env);
+
+struct LimitedEnding {
+    Ending ending;  // `out` holds standard output
+    // What the child could not do before the program started ("setuid",
+    // "execve", ...) and its errno; empty when the program started.
+    std::string failed_step;
+    int error = 0;
+};
+
+// Runs the program as user and group `uid`, without supplementary groups,
+// with RLIMIT_NPROC at `processes`. The limit counts every thread of every
+// process of that user, so `uid` must be one that nothing else runs as.
+// Standard output and error are collected; standard input is the null
+// device. Needs the right to change user (root).
+LimitedEnding run_as_user_with_process_limit(const std::string& program, const std::vector<std::string>& args,
+                                             const EnvList& env, unsigned uid, unsigned long processes);
 
 }  // namespace e2e::posix
