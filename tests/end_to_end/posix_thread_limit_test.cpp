@@ -42,14 +42,18 @@ protected:
     }
 
     // The suite at the limit. Sets skipped_ when the system does not let us
-    // become that user (a user namespace that maps too few uids).
+    // become that user (a user namespace that maps too few uids), or that
+    // user cannot start the suite.
     e2e::posix::Ending run_starved(const std::vector<std::string>& args, const e2e::EnvList& env) {
         const unsigned uid = unused_uid();
         e2e::posix::LimitedEnding limited =
             e2e::posix::run_as_user_with_process_limit(e2e::sample::program, args, env, uid, main_thread_only);
         const std::string& step = limited.failed_step;
-        const bool user_refused = (step == "setgroups" || step == "setgid" || step == "setuid") &&
-                                  (limited.error == EPERM || limited.error == EINVAL);
+        // EACCES from execve: the build lies where no other user may reach
+        // it (a checkout under a private home).
+        const bool user_refused = ((step == "setgroups" || step == "setgid" || step == "setuid") &&
+                                   (limited.error == EPERM || limited.error == EINVAL)) ||
+                                  (step == "execve" && limited.error == EACCES);
         if (user_refused) {
             skipped_ = "cannot become uid " + std::to_string(uid) + ": " + limited.failed_step + ": " +
                        std::strerror(limited.error);
