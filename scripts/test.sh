@@ -3,16 +3,18 @@
 # tests every preset, with as many tests at once as the machine has
 # processors, and checks the harness as a package on Linux and Windows.
 # Ends with one line: "N passed, N failed, N skipped".
-# Usage: scripts/test.sh [PRESET...]   (default: linux linux-asan linux-tsan windows)
+# Usage: scripts/test.sh [PRESET...]
+#   (default: linux linux-asan linux-tsan windows linux-fuzz; linux-fuzz runs
+#   each fuzz target over its seeds and for a short fixed-seed smoke run)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev libdw-dev jq python3 binutils)
+  libncurses-dev libdw-dev jq python3 binutils clang-16 libclang-rt-16-dev libxml2-dev)
 scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan windows)
+[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan windows linux-fuzz)
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
