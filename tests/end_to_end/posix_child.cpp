@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,7 +67,88 @@ Ending wait_for(pid_t pid, Ending ending) {
     return ending;
 }
 
+// Both pipes read to their ends at once, so that neither can fill up while
+// the other is read; an end of -1 counts as empty.
+void read_both(int out_fd, int err_fd, Ending& ending) {
+    pollfd ends[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&ending.out, &ending.err};
+    int open_ends = (out_fd >= 0) + (err_fd >= 0);
+    while (open_ends > 0) {
+        if (poll(ends, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            ADD_FAILURE() << "poll";
+            return;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (ends[k].fd < 0 || ends[k].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(ends[k].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[k]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else {
+                close(ends[k].fd);
+                ends[k].fd = -1;
+                --open_ends;
+            }
+        }
+    }
+}
+
+// In the forked child: only async-signal-safe calls.
+void place(int fd, int target) {
+    if (fd < 0) {
+        close(target);
+    } else {
+        dup2(fd, target);
+    }
+}
+
 }  // namespace
+
+Ending run_child(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
+                 const ChildSetup& setup) {
+    ExecImage image = image_of(program, args, env);
+    int out_pipe[2] = {-1, -1};
+    int err_pipe[2] = {-1, -1};
+    if ((setup.out == piped && pipe2(out_pipe, O_CLOEXEC) != 0) ||
+        (setup.err == piped && pipe2(err_pipe, O_CLOEXEC) != 0)) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, 0);
+        place(setup.out == piped ? out_pipe[1] : setup.out, 1);
+        place(setup.err == piped ? err_pipe[1] : setup.err, 2);
+        if (setup.file_size_limit) {
+            struct sigaction ignored {};
+            ignored.sa_handler = SIG_IGN;
+            sigaction(SIGXFSZ, &ignored, nullptr);
+            const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        if (setup.user) {
+            if (setgroups(0, nullptr) != 0 || setgid(setup.user->group) != 0 || setuid(setup.user->id) != 0) {
+                _exit(126);
+            }
+        }
+        if (setup.process_limit) {
+            const rlimit limit{*setup.process_limit, *setup.process_limit};
+            if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(126);
+        }
+        execve(image.argv[0], image.argv.data(), image.envp.data());
+        _exit(127);
+    }
+    for (int end : {out_pipe[1], err_pipe[1]}) {
+        if (end >= 0) close(end);
+    }
+    Ending ending;
+    read_both(out_pipe[0], err_pipe[0], ending);
+    return wait_for(pid, std::move(ending));
+}
 
 Ending run_with_stdout(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
                        int stdout_fd) {

@@ -4,6 +4,10 @@
 // or none at all), on a pseudo-terminal, or as another user under a limit
 // on processes. POSIX only.
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,7 @@ namespace e2e::posix {
 struct Ending {
     int status = -1;   // the exit status, when the program exited
     int signal = 0;    // the signal that ended it, or 0
-    std::string out;   // what reached the terminal (run_in_terminal only)
+    std::string out;   // what reached the terminal, or the pipe of run_child
     std::string err;
 };
 
@@ -22,6 +26,30 @@ struct Ending {
 // standard input the null device.
 Ending run_with_stdout(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
                        int stdout_fd);
+
+// How run_child sets up the child: each of standard output and error is a
+// pipe read to its end (`piped`), a descriptor of the test's choosing, or
+// closed (-1). The child may run as another user (the caller must be root),
+// with a limit on the size of the files it writes, past which a write
+// fails (SIGXFSZ is ignored, so the limit does not kill it), and with a
+// limit on that user's processes and threads.
+inline constexpr int piped = -2;
+struct User {
+    uid_t id;
+    gid_t group;
+};
+struct ChildSetup {
+    int out = piped;
+    int err = piped;
+    std::optional<User> user;
+    std::optional<rlim_t> file_size_limit;
+    std::optional<rlim_t> process_limit;
+};
+
+// Standard input is the null device; `out` and `err` hold what the pipes
+// carried.
+Ending run_child(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
+                 const ChildSetup& setup);
 
 // Standard output and error are one pseudo-terminal whose output is not
 // post-processed (a "\n" stays "\n"); `out` holds everything written to it.
