@@ -7,6 +7,13 @@
 
 namespace platform {
 
+// A standard stream that the process was started without stays without
+// one: its descriptor is taken up where the system would hand it to the
+// next file opened (POSIX), so that a log file cannot become standard
+// output or standard error. Writes to such a stream still fail as writes
+// to a closed one do. Call it before anything is opened.
+void keep_closed_standard_streams_closed();
+
 // Makes the standard streams pass bytes through unchanged, so that a line
 // break is "\n" on every target (the Windows C runtime would otherwise write
 // "\r\n", and read input with CR LF folded and cut short at a Ctrl-Z).

@@ -75,6 +75,9 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
 }  // namespace
 
 void run_harness(std::span<const RegisteredTest* const> table) {
+    // Before the log file is opened: it must not take the place of a
+    // closed standard output or error.
+    platform::keep_closed_standard_streams_closed();
     // Whatever entry the executable has: a closed standard output is an
     // output error, not the end of the process, and a test's own lines
     // reach standard output as they are written.

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// A file opened later gets a handle of its own, never a missing standard
+// one's.
+void keep_closed_standard_streams_closed() {}
+
 void use_binary_standard_streams() {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -225,4 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
                                            e2e::sample::summary(false, 0, 1, 0, 0, e2e::sample::test_count - 1)}),
     [](const ::testing::TestParamInfo<MainThreadReport>& info) { return std::string(info.param.label); });
 
+// A standard stream that is closed stays the standard stream: the log file,
+// opened later, must not take its place, or what belongs on that stream
+// lands in the log (and a closed standard output no longer ends the run).
+TEST_F(SampleLogDirectory, ClosedStandardStreamIsNotTakenByTheLogFile) {
+    ChildSetup no_err;
+    no_err.err = -1;
+    const Ending report = e2e::posix::run_child(
+        e2e::sample::program, {"--logfile", log_, "--nocapture", "--exact", "fail_assert_eq"}, {}, no_err);
+    EXPECT_EQ(report.signal, 0);
+    EXPECT_EQ(report.status, 101);
+    EXPECT_EQ(log_contents(), "failed fail_assert_eq\n");
+
+    ChildSetup no_out;
+    no_out.out = -1;
+    const Ending run =
+        e2e::posix::run_child(e2e::sample::program, {"--logfile", log_, "--exact", "pass_simple"}, {}, no_out);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 101);
+    EXPECT_EQ(run.err, io_error(EBADF));
+    EXPECT_EQ(log_contents(), "");
+}
+
 }  // namespace
