@@ -123,6 +123,12 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
         dup2(null_fd, 0);
         place(setup.out == piped ? out_pipe[1] : setup.out, 1);
         place(setup.err == piped ? err_pipe[1] : setup.err, 2);
+        // An ignored signal survives exec, and this process ignores SIGPIPE
+        // once it has started a child through the platform layer: the
+        // program must be seen to ignore it by itself.
+        struct sigaction by_default {};
+        by_default.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &by_default, nullptr);
         if (setup.file_size_limit) {
             struct sigaction ignored {};
             ignored.sa_handler = SIG_IGN;

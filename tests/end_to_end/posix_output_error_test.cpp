@@ -215,14 +215,15 @@ TEST_P(SampleMainThreadReport, EndsWithStatus101WithoutStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, SampleMainThreadReport,
-    ::testing::Values(MainThreadReport{"malformed_test_threads", {"pass_"}, {{"TEST_THREADS", "two"}}, std::nullopt, ""},
-                      MainThreadReport{"test_on_main_thread",
-                                       {"--nocapture", "--exact", "fail_assert_eq"},
-                                       {},
-                                       1,
-                                       "\nrunning 1 test\ncomparing the sum\ntest fail_assert_eq ... FAILED\n"
-                                       "\nfailures:\n\nfailures:\n    fail_assert_eq\n" +
-                                           e2e::sample::summary(false, 0, 1, 0, 0, e2e::sample::test_count - 1)}),
+    ::testing::Values(
+        MainThreadReport{"malformed_test_threads", {"pass_"}, {{"TEST_THREADS", "two"}}, std::nullopt, ""},
+        MainThreadReport{"test_on_main_thread",
+                         {"--nocapture", "--exact", "fail_assert_eq"},
+                         {},
+                         1,
+                         "\nrunning 1 test\ncomparing the sum\ntest fail_assert_eq ... FAILED\n"
+                         "\nfailures:\n\nfailures:\n    fail_assert_eq\n" +
+                             e2e::sample::summary(false, 0, 1, 0, 0, e2e::sample::test_count - 1)}),
     [](const ::testing::TestParamInfo<MainThreadReport>& info) { return std::string(info.param.label); });
 
 // A standard stream that is closed stays the standard stream: the log file,
