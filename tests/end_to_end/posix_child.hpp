@@ -1,8 +1,8 @@
 #pragma once
 // Starting a program in ways that the portable process layer does not
-// offer: with a standard output of the test's choosing (a file, /dev/full,
-// or none at all), on a pseudo-terminal, or as another user under a limit
-// on processes. POSIX only.
+// offer: standard streams on a file descriptor of the test's choosing (a
+// file, /dev/full, or none at all) or a pseudo-terminal, and a run as
+// another user or under resource limits. POSIX only.
 
 #include <sys/resource.h>
 #include <sys/types.h>
