@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/env.hpp"
 
@@ -107,18 +108,42 @@ void place(int fd, int target) {
 
 }  // namespace
 
+uid_t unused_uid() { return 1'000'000'000u + static_cast<uid_t>(getpid()); }
+
+std::string other_user_unavailable(const Ending& ending) {
+    const std::string& step = ending.failed_step;
+    const bool refused = ((step == "setgroups" || step == "setgid" || step == "setuid") &&
+                          (ending.error == EPERM || ending.error == EINVAL)) ||
+                         (step == "execve" && ending.error == EACCES);
+    return refused ? step + ": " + std::strerror(ending.error) : "";
+}
+
 Ending run_child(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
                  const ChildSetup& setup) {
+    // What the child could not do before the program started: the index of
+    // the step and its errno, sent through a pipe that execve closes.
+    static const char* const steps[] = {"setrlimit(RLIMIT_FSIZE)", "setgroups", "setgid", "setuid",
+                                        "setrlimit(RLIMIT_NPROC)", "execve"};
+    struct StepFailure {
+        int step;
+        int error;
+    };
     ExecImage image = image_of(program, args, env);
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
+    int report_pipe[2] = {-1, -1};
     if ((setup.out == piped && pipe2(out_pipe, O_CLOEXEC) != 0) ||
-        (setup.err == piped && pipe2(err_pipe, O_CLOEXEC) != 0)) {
+        (setup.err == piped && pipe2(err_pipe, O_CLOEXEC) != 0) || pipe2(report_pipe, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe";
         return {};
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        const auto fail = [&](int step) {
+            const StepFailure failure{step, errno};
+            (void)!write(report_pipe[1], &failure, sizeof failure);
+            _exit(127);
+        };
         const int null_fd = open("/dev/null", O_RDONLY);
         dup2(null_fd, 0);
         place(setup.out == piped ? out_pipe[1] : setup.out, 1);
@@ -134,24 +159,30 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
             ignored.sa_handler = SIG_IGN;
             sigaction(SIGXFSZ, &ignored, nullptr);
             const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(0);
         }
         if (setup.user) {
-            if (setgroups(0, nullptr) != 0 || setgid(setup.user->group) != 0 || setuid(setup.user->id) != 0) {
-                _exit(126);
-            }
+            if (setgroups(0, nullptr) != 0) fail(1);
+            if (setgid(setup.user->group) != 0) fail(2);
+            if (setuid(setup.user->id) != 0) fail(3);
         }
         if (setup.process_limit) {
             const rlimit limit{*setup.process_limit, *setup.process_limit};
-            if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(126);
+            if (setrlimit(RLIMIT_NPROC, &limit) != 0) fail(4);
         }
         execve(image.argv[0], image.argv.data(), image.envp.data());
-        _exit(127);
+        fail(5);
     }
-    for (int end : {out_pipe[1], err_pipe[1]}) {
+    for (int end : {out_pipe[1], err_pipe[1], report_pipe[1]}) {
         if (end >= 0) close(end);
     }
     Ending ending;
+    StepFailure failure{};
+    if (read(report_pipe[0], &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
+        ending.failed_step = steps[failure.step];
+        ending.error = failure.error;
+    }
+    close(report_pipe[0]);
     read_both(out_pipe[0], err_pipe[0], ending);
     return wait_for(pid, std::move(ending));
 }
@@ -208,68 +239,6 @@ Ending run_in_terminal(const std::string& program, const std::vector<std::string
     ending.out = read_to_end(terminal);
     close(terminal);
     return wait_for(pid, std::move(ending));
-}
-
-LimitedEnding run_as_user_with_process_limit(const std::string& program, const std::vector<std::string>& args,
-                                             const EnvList& env, unsigned uid, unsigned long processes) {
-    static const char* const steps[] = {"setrlimit", "setgroups", "setgid", "setuid", "execve"};
-    struct ChildFailure {
-        int step;
-        int error;
-    };
-    ExecImage image = image_of(program, args, env);
-    // Standard output goes to a file in memory and standard error to a
-    // pipe, so that neither can fill up while the other is read.
-    const int out_fd = memfd_create("stdout", MFD_CLOEXEC);
-    int err_pipe[2];
-    int report_pipe[2];  // a ChildFailure, or nothing once execve closes it
-    if (out_fd < 0 || pipe2(err_pipe, O_CLOEXEC) != 0 || pipe2(report_pipe, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "memfd_create or pipe";
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const auto fail = [&](int step) {
-            const ChildFailure failure{step, errno};
-            (void)!write(report_pipe[1], &failure, sizeof failure);
-            _exit(127);
-        };
-        const int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, 0);
-        dup2(out_fd, 1);
-        dup2(err_pipe[1], 2);
-        const rlimit limit{processes, processes};
-        if (setrlimit(RLIMIT_NPROC, &limit) != 0) fail(0);
-        if (setgroups(0, nullptr) != 0) fail(1);
-        if (setgid(uid) != 0) fail(2);
-        if (setuid(uid) != 0) fail(3);
-        execve(image.argv[0], image.argv.data(), image.envp.data());
-        fail(4);
-    }
-    close(err_pipe[1]);
-    close(report_pipe[1]);
-    if (pid < 0) {
-        ADD_FAILURE() << "fork";
-        close(err_pipe[0]);
-        close(report_pipe[0]);
-        close(out_fd);
-        return {};
-    }
-    LimitedEnding limited;
-    ChildFailure failure{};
-    if (read(report_pipe[0], &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
-        limited.failed_step = steps[failure.step];
-        limited.error = failure.error;
-    }
-    close(report_pipe[0]);
-    Ending ending;
-    ending.err = read_to_end(err_pipe[0]);
-    close(err_pipe[0]);
-    limited.ending = wait_for(pid, std::move(ending));
-    lseek(out_fd, 0, SEEK_SET);
-    limited.ending.out = read_to_end(out_fd);
-    close(out_fd);
-    return limited;
 }
 
 }  // namespace e2e::posix

@@ -20,6 +20,10 @@ struct Ending {
     int signal = 0;    // the signal that ended it, or 0
     std::string out;   // what reached the terminal, or the pipe of run_child
     std::string err;
+    // run_child only: what the child could not do before the program
+    // started ("setuid", "execve", ...) and its errno; empty when it started.
+    std::string failed_step;
+    int error = 0;
 };
 
 // Standard output is `stdout_fd` (-1: closed); standard error a pipe;
@@ -46,6 +50,17 @@ struct ChildSetup {
     std::optional<rlim_t> process_limit;
 };
 
+// A uid that no account uses and nothing else runs as: a limit on its
+// processes counts only the child's. One per test process, so that runs
+// beside each other (ctest -j) do not share it.
+uid_t unused_uid();
+
+// Why a run of run_child as another user never reached the program
+// through no fault of it, or empty: the system refused the change of user
+// (a user namespace that maps too few uids), or that user may not reach
+// the build (a checkout under a private home). Tests skip on it.
+std::string other_user_unavailable(const Ending& ending);
+
 // Standard input is the null device; `out` and `err` hold what the pipes
 // carried.
 Ending run_child(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
@@ -54,21 +69,5 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
 // Standard output and error are one pseudo-terminal whose output is not
 // post-processed (a "\n" stays "\n"); `out` holds everything written to it.
 Ending run_in_terminal(const std::string& program, const std::vector<std::string>& args, const EnvList& env);
-
-struct LimitedEnding {
-    Ending ending;  // `out` holds standard output
-    // What the child could not do before the program started ("setuid",
-    // "execve", ...) and its errno; empty when the program started.
-    std::string failed_step;
-    int error = 0;
-};
-
-// Runs the program as user and group `uid`, without supplementary groups,
-// with RLIMIT_NPROC at `processes`. The limit counts every thread of every
-// process of that user, so `uid` must be one that nothing else runs as.
-// Standard output and error are collected; standard input is the null
-// device. Needs the right to change user (root).
-LimitedEnding run_as_user_with_process_limit(const std::string& program, const std::vector<std::string>& args,
-                                             const EnvList& env, unsigned uid, unsigned long processes);
 
 }  // namespace e2e::posix

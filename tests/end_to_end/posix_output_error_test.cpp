@@ -7,11 +7,11 @@
 // nothing may land where it does not belong.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -60,12 +60,11 @@ TEST(SampleOutputErrorPosix, ClosedStandardOutputEndsListingAndRun) {
 // Switching to an unprivileged user takes root; anyone else is one already.
 std::optional<e2e::posix::User> unprivileged_user() {
     if (geteuid() != 0) return std::nullopt;
-    const passwd* entry = getpwnam("nobody");
-    if (entry == nullptr) return std::nullopt;
-    return e2e::posix::User{entry->pw_uid, entry->pw_gid};
+    const uid_t uid = e2e::posix::unused_uid();
+    return e2e::posix::User{uid, uid};
 }
 
-// A directory of the test's own that `nobody` can reach.
+// A directory of the test's own that another user can reach.
 class SampleLogDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The log file is created before the run's first line, so a directory that
 // turns read-only after that cannot stop it: the path that fails is a
 // directory read-only from the start. Root may write there all the same,
-// so the run is made as `nobody`.
+// so the run is made as an unprivileged user.
 TEST_F(SampleLogDirectory, ReadOnlyDirectoryEndsListingAndRunBeforeAnyOutput) {
     ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
     ChildSetup setup;
@@ -163,6 +162,9 @@ TEST_F(SampleLogDirectory, ReadOnlyDirectoryEndsListingAndRunBeforeAnyOutput) {
         std::vector<std::string> args = {"--logfile", log_};
         args.insert(args.end(), rest.begin(), rest.end());
         const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, setup);
+        const std::string unavailable = e2e::posix::other_user_unavailable(ending);
+        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+        EXPECT_EQ(ending.failed_step, "");
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.out, warning);
@@ -176,7 +178,7 @@ TEST_F(SampleLogDirectory, ReadOnlyDirectoryEndsListingAndRunBeforeAnyOutput) {
 // TEST_THREADS stops the program before the run, and a test runs (and
 // fails) on the main thread when no thread can be started for it (a user
 // at the limit of its processes; root has no such limit, so the run is made
-// as `nobody`). Neither may change how the process ends or what reaches
+// as a user of its own). Neither may change how the process ends or what reaches
 // standard output.
 struct MainThreadReport {
     const char* label;
@@ -192,6 +194,8 @@ class SampleMainThreadReport : public ::testing::TestWithParam<MainThreadReport>
 
 TEST_P(SampleMainThreadReport, EndsWithStatus101WithoutStandardError) {
     const MainThreadReport& row = GetParam();
+    // A limit on the caller's own user would count all its processes.
+    if (row.process_limit && !unprivileged_user()) GTEST_SKIP() << "needs root, to run as a user of its own";
     int gone[2];
     ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
     close(gone[0]);
@@ -203,6 +207,9 @@ TEST_P(SampleMainThreadReport, EndsWithStatus101WithoutStandardError) {
         setup.process_limit = row.process_limit;
         if (row.process_limit) setup.user = unprivileged_user();
         const Ending ending = e2e::posix::run_child(e2e::sample::program, row.args, row.env, setup);
+        const std::string unavailable = e2e::posix::other_user_unavailable(ending);
+        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+        EXPECT_EQ(ending.failed_step, "") << std::strerror(ending.error);
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(e2e::mask_run_figures(ending.out), row.out);

@@ -28,10 +28,6 @@
 
 namespace {
 
-// One per test process, so that runs beside each other (ctest -j) each
-// count only their own threads against the limit.
-unsigned unused_uid() { return 1'000'000'000u + static_cast<unsigned>(getpid()); }
-
 // The process itself counts: room for the main thread and nothing else.
 constexpr unsigned long main_thread_only = 1;
 
@@ -41,28 +37,20 @@ protected:
         if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the suite as a user that the limit on processes binds";
     }
 
-    // The suite at the limit. Sets skipped_ when the system does not let us
-    // become that user (a user namespace that maps too few uids), or that
-    // user cannot start the suite.
+    // The suite at the limit. Sets skipped_ when that user cannot run it.
     e2e::posix::Ending run_starved(const std::vector<std::string>& args, const e2e::EnvList& env) {
-        const unsigned uid = unused_uid();
-        e2e::posix::LimitedEnding limited =
-            e2e::posix::run_as_user_with_process_limit(e2e::sample::program, args, env, uid, main_thread_only);
-        const std::string& step = limited.failed_step;
-        // EACCES from execve: the build lies where no other user may reach
-        // it (a checkout under a private home).
-        const bool user_refused = ((step == "setgroups" || step == "setgid" || step == "setuid") &&
-                                   (limited.error == EPERM || limited.error == EINVAL)) ||
-                                  (step == "execve" && limited.error == EACCES);
-        if (user_refused) {
-            skipped_ = "cannot become uid " + std::to_string(uid) + ": " + limited.failed_step + ": " +
-                       std::strerror(limited.error);
-        } else {
+        const uid_t uid = e2e::posix::unused_uid();
+        e2e::posix::ChildSetup setup;
+        setup.user = e2e::posix::User{uid, uid};
+        setup.process_limit = main_thread_only;
+        e2e::posix::Ending ending = e2e::posix::run_child(e2e::sample::program, args, env, setup);
+        skipped_ = e2e::posix::other_user_unavailable(ending);
+        if (skipped_.empty()) {
             // execve fails with EAGAIN when the uid already runs something.
-            EXPECT_EQ(limited.failed_step, "") << "uid " << uid << ": " << std::strerror(limited.error);
+            EXPECT_EQ(ending.failed_step, "") << "uid " << uid << ": " << std::strerror(ending.error);
         }
-        EXPECT_EQ(limited.ending.signal, 0) << limited.ending.err;
-        return std::move(limited.ending);
+        EXPECT_EQ(ending.signal, 0) << ending.err;
+        return ending;
     }
 
     std::string skipped_;
