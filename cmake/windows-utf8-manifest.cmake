@@ -16,12 +16,5 @@ endif()
 enable_language(RC)
 set(_utf8_manifest_rc ${PROJECT_BINARY_DIR}/windows-utf8-manifest.rc)
 file(WRITE ${_utf8_manifest_rc} "1 24 \"${CMAKE_CURRENT_LIST_DIR}/windows-utf8.manifest\"\n")
-add_library(harness_utf8_manifest_objects OBJECT ${_utf8_manifest_rc})
-set_target_properties(harness_utf8_manifest_objects PROPERTIES EXPORT_NAME utf8_manifest_objects)
-# Referred to by the name it is exported under, so that the reference holds
-# in the installed package too.
-add_library(harness::utf8_manifest_objects ALIAS harness_utf8_manifest_objects)
-add_library(harness_utf8_manifest INTERFACE)
-set_target_properties(harness_utf8_manifest PROPERTIES EXPORT_NAME utf8_manifest)
-target_link_libraries(harness_utf8_manifest INTERFACE $<TARGET_OBJECTS:harness::utf8_manifest_objects>)
+harness_linked_objects(utf8_manifest ${_utf8_manifest_rc})
 link_libraries(harness_utf8_manifest)

@@ -4,15 +4,8 @@
 # harness_thread_start_hook target, which carries the objects (and on
 # Windows the linker option that routes pthread_create through them, and
 # the start-up step that orders the thread-exit jobs, win32/thread_exit_order.cpp).
-add_library(harness_thread_start_hook_objects OBJECT thread_start_hook.cpp)
-set_target_properties(harness_thread_start_hook_objects PROPERTIES EXPORT_NAME thread_start_hook_objects)
-# Referred to by the name it is exported under, so that the reference holds
-# in the installed package too.
-add_library(harness::thread_start_hook_objects ALIAS harness_thread_start_hook_objects)
+harness_linked_objects(thread_start_hook thread_start_hook.cpp)
 target_include_directories(harness_thread_start_hook_objects PRIVATE ${PROJECT_SOURCE_DIR})
-add_library(harness_thread_start_hook INTERFACE)
-set_target_properties(harness_thread_start_hook PROPERTIES EXPORT_NAME thread_start_hook)
-target_link_libraries(harness_thread_start_hook INTERFACE $<TARGET_OBJECTS:harness::thread_start_hook_objects>)
 if(WIN32)
   target_sources(harness_thread_start_hook_objects PRIVATE win32/thread_start_hook.cpp win32/thread_exit_order.cpp)
   target_link_options(harness_thread_start_hook INTERFACE -Wl,--wrap=pthread_create)
