@@ -186,34 +186,6 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
     return wait_for(pid, std::move(ending));
 }
 
-Ending run_with_stdout(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
-                       int stdout_fd) {
-    ExecImage image = image_of(program, args, env);
-    int err_pipe[2];
-    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe";
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, 0);
-        if (stdout_fd < 0) {
-            close(1);
-        } else {
-            dup2(stdout_fd, 1);
-        }
-        dup2(err_pipe[1], 2);
-        execve(image.argv[0], image.argv.data(), image.envp.data());
-        _exit(127);
-    }
-    close(err_pipe[1]);
-    Ending ending;
-    ending.err = read_to_end(err_pipe[0]);
-    close(err_pipe[0]);
-    return wait_for(pid, std::move(ending));
-}
-
 Ending run_in_terminal(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
     ExecImage image = image_of(program, args, env);
     termios settings{};

@@ -26,11 +26,6 @@ struct Ending {
     int error = 0;
 };
 
-// Standard output is `stdout_fd` (-1: closed); standard error a pipe;
-// standard input the null device.
-Ending run_with_stdout(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
-                       int stdout_fd);
-
 // How run_child sets up the child: each of standard output and error is a
 // pipe read to its end (`piped`), a descriptor of the test's choosing, or
 // closed (-1). The child may run as another user (the caller must be root),
@@ -49,6 +44,13 @@ struct ChildSetup {
     std::optional<rlim_t> file_size_limit;
     std::optional<rlim_t> process_limit;
 };
+
+// Standard output on `fd` (-1: closed), the rest as by default.
+inline ChildSetup stdout_on(int fd) {
+    ChildSetup setup;
+    setup.out = fd;
+    return setup;
+}
 
 // A uid that no account uses and nothing else runs as: a limit on its
 // processes counts only the child's. One per test process, so that runs

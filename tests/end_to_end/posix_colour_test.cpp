@@ -115,7 +115,8 @@ TEST(SampleColourFile, AlwaysColoursAFileWhenTheTerminalIsKnown) {
         ASSERT_GE(file, 0);
         std::vector<std::string> args = {"--color", "always"};
         args.insert(args.end(), mixed_results.begin(), mixed_results.end());
-        const e2e::posix::Ending ending = e2e::posix::run_with_stdout(program, args, {{"TERM", term}}, file);
+        const e2e::posix::Ending ending =
+            e2e::posix::run_child(program, args, {{"TERM", term}}, e2e::posix::stdout_on(file));
         close(file);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, "");

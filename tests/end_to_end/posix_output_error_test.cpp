@@ -39,7 +39,7 @@ TEST(SampleOutputErrorPosix, FullDeviceEndsListingAndRun) {
     ASSERT_GE(full, 0);
     for (const std::vector<std::string>& args : listing_and_run) {
         SCOPED_TRACE(args.back());
-        const e2e::posix::Ending ending = e2e::posix::run_with_stdout(e2e::sample::program, args, {}, full);
+        const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, e2e::posix::stdout_on(full));
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, io_error(ENOSPC));
@@ -50,7 +50,7 @@ TEST(SampleOutputErrorPosix, FullDeviceEndsListingAndRun) {
 TEST(SampleOutputErrorPosix, ClosedStandardOutputEndsListingAndRun) {
     for (const std::vector<std::string>& args : listing_and_run) {
         SCOPED_TRACE(args.back());
-        const e2e::posix::Ending ending = e2e::posix::run_with_stdout(e2e::sample::program, args, {}, -1);
+        const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, e2e::posix::stdout_on(-1));
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, io_error(EBADF));
