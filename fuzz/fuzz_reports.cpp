@@ -163,8 +163,8 @@ void check_json(const FuzzedRun& run, const std::string& text) {
 }
 
 // What XML carries of a text (see fuzz_text.cpp): forbidden characters as
-// U+FFFD; in CDATA, CRs come back as LFs.
-std::string xml_carried(std::string_view bytes, bool in_cdata) {
+// U+FFFD, everything else as it was.
+std::string xml_carried(std::string_view bytes) {
     const std::string text = harness::repair_utf8(bytes);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -175,7 +175,7 @@ std::string xml_carried(std::string_view bytes, bool in_cdata) {
             out += "\xEF\xBF\xBD";
             i += 2;
         } else {
-            out += in_cdata && byte == '\r' ? '\n' : text[i];
+            out += text[i];
         }
     }
     return out;
@@ -209,12 +209,12 @@ void check_junit(const FuzzedRun& run, const std::string& text) {
         xmlNode* testcase = cases[next++];
         harness::JunitNames names = harness::junit_names(test.descriptor);
         if (test.kind == Kind::Bench) names.classname = "benchmark::" + names.classname;
-        fuzz::require(fuzz::xml_attribute(testcase, "classname") == xml_carried(names.classname, false) &&
-                          fuzz::xml_attribute(testcase, "name") == xml_carried(names.name, false),
+        fuzz::require(fuzz::xml_attribute(testcase, "classname") == xml_carried(names.classname) &&
+                          fuzz::xml_attribute(testcase, "name") == xml_carried(names.name),
                       "a testcase carries its names");
         const std::vector<xmlNode*> outputs = child_elements(testcase, "system-out");
         if (output_in_junit(test, run.options.show_output)) {
-            fuzz::require(outputs.size() == 1 && fuzz::xml_content(outputs.front()) == xml_carried(test.captured, true),
+            fuzz::require(outputs.size() == 1 && fuzz::xml_content(outputs.front()) == xml_carried(test.captured),
                           "a testcase carries the captured output");
         } else {
             fuzz::require(outputs.empty(), "an output not shown is not in the testcase");
@@ -222,7 +222,7 @@ void check_junit(const FuzzedRun& run, const std::string& text) {
         if (test.kind == Kind::FailedWithMessage) {
             const std::vector<xmlNode*> failures = child_elements(testcase, "failure");
             fuzz::require(failures.size() == 1 &&
-                              fuzz::xml_attribute(failures.front(), "message") == xml_carried(test.message, false),
+                              fuzz::xml_attribute(failures.front(), "message") == xml_carried(test.message),
                           "a failure carries the message");
         }
     }

@@ -56,16 +56,6 @@ std::string xml_characters(const std::string& text) {
     return out;
 }
 
-// A parser turns every CR it reads as such into an LF (XML's end-of-line
-// handling); the CDATA form leaves CRs in the sections, so that is how they
-// come back.
-std::string with_crs_as_lfs(std::string text) {
-    for (char& ch : text) {
-        if (ch == '\r') ch = '\n';
-    }
-    return text;
-}
-
 bool has_byte_below_space(std::string_view text) {
     for (char ch : text) {
         if (static_cast<unsigned char>(ch) < 0x20) return true;
@@ -155,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(cdata.find('\n') == std::string::npos, "the CDATA form is one line");
     const fuzz::XmlDocument with_cdata = fuzz::parse_xml("<a>" + cdata + "</a>");
     fuzz::require(with_cdata != nullptr, "a document with the CDATA form parses");
-    fuzz::require(fuzz::xml_content(xmlDocGetRootElement(with_cdata.get())) == with_crs_as_lfs(carried),
+    fuzz::require(fuzz::xml_content(xmlDocGetRootElement(with_cdata.get())) == carried,
                   "the CDATA form parses back to the text");
     return 0;
 }

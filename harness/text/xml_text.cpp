@@ -56,15 +56,17 @@ std::string xml_cdata(std::string_view bytes) {
     // One pass, so that nothing written for one piece of the text can be
     // mistaken for another: a line break leaves its section as a character
     // reference, and the section after it opens only when text follows (or
-    // at the end, so that the form always ends with a section).
+    // at the end, so that the form always ends with a section). A carriage
+    // return leaves its section too: inside one, a parser's end-of-line
+    // handling would read it back as a line feed.
     std::string out = "<![CDATA[";
     out.reserve(text.size() + 24);
     bool in_section = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
+        if (text[i] == '\n' || text[i] == '\r') {
             if (in_section) out += "]]>";
             in_section = false;
-            out += "&#xA;";
+            out += text[i] == '\n' ? "&#xA;" : "&#xD;";
             continue;
         }
         if (!in_section) out += "<![CDATA[";

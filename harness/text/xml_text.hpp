@@ -15,9 +15,9 @@ namespace harness {
 std::string xml_attribute_escaped(std::string_view bytes);
 
 // Captured output as one line of CDATA sections: "]]>" and "<?" split
-// across sections, every line feed written as &#xA; between sections, no
-// empty section between two line feeds, and a section (empty if need be)
-// at the start and at the end. A carriage return stays inside its section.
+// across sections, every line feed written as &#xA; and every carriage
+// return as &#xD; between sections, no empty section between two of them,
+// and a section (empty if need be) at the start and at the end.
 std::string xml_cdata(std::string_view bytes);
 
 }  // namespace harness

@@ -67,7 +67,7 @@ const std::string awkward_json = R"(ends ]]> and opens <?pi?>\r\n\u001b[31mred\u
                                  "\xEF\xBF\xBD"
                                  R"( alone\n)";
 const std::string awkward_cdata =
-    "<![CDATA[ends ]]]]><![CDATA[> and opens <]]><![CDATA[?pi?>\r]]>&#xA;<![CDATA["
+    "<![CDATA[ends ]]]]><![CDATA[> and opens <]]><![CDATA[?pi?>]]>&#xD;&#xA;<![CDATA["
     "\xEF\xBF\xBD"
     "[31mred"
     "\xEF\xBF\xBD"

@@ -81,7 +81,7 @@ TEST(JunitReport, TestcaseOfEachOutcome) {
         {"failing output that holds ]]>, <?, CR, ESC and invalid UTF-8",
          finished(integration_test("b"), TestOutcome::Failed{}, "a]]>b<?x\r\x1b[0m\xFF"), false,
          "<testcase classname=\"integration\" name=\"b\" time=\"0\"><failure type=\"assert\"/><system-out>"
-         "<![CDATA[a]]]]><![CDATA[>b<]]><![CDATA[?x\r\xEF\xBF\xBD[0m\xEF\xBF\xBD]]></system-out></testcase>"},
+         "<![CDATA[a]]]]><![CDATA[>b<]]><![CDATA[?x]]>&#xD;<![CDATA[\xEF\xBF\xBD[0m\xEF\xBF\xBD]]></system-out></testcase>"},
         {"message with quotes, markup and line breaks",
          finished(integration_test("b"),
                   TestOutcome::FailedWithMessage{"panic did not contain expected string\n      panic message: \"a<b & c\"\n"}),

@@ -43,7 +43,12 @@ TEST(XmlText, CdataSplitsWhatCannotStandInsideASection) {
         {"two line breaks in a row", "a\n\nb", "<![CDATA[a]]>&#xA;&#xA;<![CDATA[b]]>"},
         {"section end", "a]]>b", "<![CDATA[a]]]]><![CDATA[>b]]>"},
         {"processing instruction start", "<?xml", "<![CDATA[<]]><![CDATA[?xml]]>"},
-        {"carriage return stays inside", "a\r\nb", "<![CDATA[a\r]]>&#xA;<![CDATA[b]]>"},
+        // Inside a section a parser reads "\r\n" back as "\n" and a lone
+        // "\r" as "\n"; as references both come back as they were.
+        {"carriage return and line feed", "a\r\nb", "<![CDATA[a]]>&#xD;&#xA;<![CDATA[b]]>"},
+        {"lone carriage return", "a\rb", "<![CDATA[a]]>&#xD;<![CDATA[b]]>"},
+        {"only a carriage return", "\r", "<![CDATA[]]>&#xD;<![CDATA[]]>"},
+        {"carriage return at the end", "ok\r", "<![CDATA[ok]]>&#xD;<![CDATA[]]>"},
         {"markup characters need nothing", "<a & b>", "<![CDATA[<a & b>]]>"},
         {"ESC of a colour code", "\x1b[1mok", "<![CDATA[" + fffd + "[1mok]]>"},
         {"invalid UTF-8", "\xFF", "<![CDATA[" + fffd + "]]>"},
