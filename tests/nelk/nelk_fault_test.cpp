@@ -167,6 +167,40 @@ TEST(NelkFaults, AfterStopDeliversOnlyWhenStopped) {
     EXPECT_EQ(listener.finish(), line_for(body));
 }
 
+// The racy faults break the promise only when the two paths meet; a
+// listener alone still prints every message once and leaves none pending.
+// Every acknowledgement is the slow one here, which changes nothing alone.
+TEST(NelkFaults, RacyFaultsDeliverOnceWhenTheListenerIsAlone) {
+    for (const char* fault : {"late_ack", "check_then_claim"}) {
+        SCOPED_TRACE(fault);
+        NelkSandbox sandbox;
+        const std::vector<std::pair<std::string, std::string>> every_ack_late{{"NELK_LATE_ACK_ONE_IN", "1"}};
+        RunningListener listener = sandbox.listen("racy", 5, fault, every_ack_late);
+        wait_until_live(sandbox, "racy");
+        std::string session = sandbox.wait_for_session("racy");
+        std::string first = unique_token("first");
+        std::string second = unique_token("second");
+        ASSERT_EQ(sandbox.send("racy", first, fault).status, 0);
+        ASSERT_EQ(sandbox.send("racy", second, fault).status, 0);
+        ASSERT_TRUE(listener.wait_for_output(line_for(second))) << listener.output();
+        EXPECT_EQ(sandbox.stop("racy", fault).status, 0);
+        EXPECT_EQ(listener.finish(), line_for(first) + line_for(second));
+        EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), fault).out, "");
+    }
+}
+
+TEST(NelkFaults, CheckThenClaimHookCheckTakesWhatItPrints) {
+    NelkSandbox sandbox;
+    RunningListener listener = sandbox.listen("racy", 5, "check_then_claim,hook_only");
+    wait_until_live(sandbox, "racy");
+    std::string session = sandbox.wait_for_session("racy");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("racy", body).status, 0);
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "check_then_claim").out, line_for(body));
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "check_then_claim").out, "");
+    EXPECT_EQ(sandbox.stop("racy").status, 0);
+}
+
 TEST(NelkFaults, IgnoreStopOutlastsStopsBound) {
     NelkSandbox sandbox;
     RunningListener listener = sandbox.listen("stubborn", 10, "ignore_stop");

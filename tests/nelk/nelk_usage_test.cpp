@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/nelk/nelk_sandbox.hpp"
@@ -14,6 +15,7 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
     struct Case {
         std::vector<std::string> args;
         const char* faults;
+        const char* late_ack_one_in = nullptr;  // unset when null
     };
     const std::vector<Case> cases = {
         {{}, ""},
@@ -27,12 +29,21 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
         {{"poll", "name", "listen", "--pulse-interval"}, ""},
         {{"poll", "name", "listen", "--verbose"}, ""},
         {{"send", "name", "racesender"}, "send_fail,no_such_fault"},
+        // Malformed whether or not late_ack is on.
+        {{"send", "name", "racesender"}, "late_ack", "0"},
+        {{"send", "name", "racesender"}, "late_ack", "1e3"},
+        {{"send", "name", "racesender"}, "late_ack", "-5"},
+        {{"send", "name", "racesender"}, "late_ack", ""},
+        {{"send", "name", "racesender"}, "late_ack", "1000000001"},
+        {{"stop", "name"}, "", "ten"},
     };
     NelkSandbox sandbox;
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& arg : c.args) shown += " " + arg;
-        ToolRun run = sandbox.run(c.args, "", c.faults);
+        std::vector<std::pair<std::string, std::string>> env;
+        if (c.late_ack_one_in != nullptr) env.emplace_back("NELK_LATE_ACK_ONE_IN", c.late_ack_one_in);
+        ToolRun run = sandbox.run(c.args, "", c.faults, env);
         EXPECT_EQ(run.status, 2) << shown << " NELK_FAULT=" << c.faults;
         EXPECT_NE(run.err, "") << shown;
         EXPECT_EQ(run.out, "") << shown;

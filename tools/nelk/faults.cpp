@@ -10,7 +10,7 @@ namespace nelk {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Fault>, 16> fault_names{{
+constexpr std::array<std::pair<std::string_view, Fault>, 18> fault_names{{
     {"both", Fault::Both},
     {"neither", Fault::Neither},
     {"twice_on_one_line", Fault::TwiceOnOneLine},
@@ -27,6 +27,8 @@ constexpr std::array<std::pair<std::string_view, Fault>, 16> fault_names{{
     {"session_quote", Fault::SessionQuote},
     {"send_fail", Fault::SendFail},
     {"hook_exit1", Fault::HookExit1},
+    {"late_ack", Fault::LateAck},
+    {"check_then_claim", Fault::CheckThenClaim},
 }};
 
 std::string_view trim_spaces(std::string_view text) {
@@ -57,13 +59,37 @@ Outcome<Faults> parse_faults(std::string_view list) {
     }
 }
 
+std::optional<std::uint32_t> parse_late_ack_one_in(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value < 1 || value > 1'000'000'000) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
 Outcome<Faults> faults_from_environment() {
     platform::EnvVar value = platform::get_env(fault_variable);
     if (value.state == platform::EnvVar::State::NotUnicode) {
         return platform::Unexpected{Problem{std::string(fault_variable) + " is not valid Unicode"}};
     }
-    if (!value.is_set()) return Faults{};
-    return parse_faults(value.value);
+    Outcome<Faults> faults = value.is_set() ? parse_faults(value.value) : Outcome<Faults>{Faults{}};
+    if (!faults) return faults;
+    // Checked whether or not late_ack is on, so that a malformed value is
+    // never silently ignored.
+    platform::EnvVar one_in = platform::get_env(late_ack_variable);
+    if (one_in.state != platform::EnvVar::State::Unset) {
+        std::optional<std::uint32_t> parsed = parse_late_ack_one_in(one_in.value);
+        if (!parsed) {
+            return platform::Unexpected{Problem{std::string(late_ack_variable) +
+                                                " must be a whole number from 1 to 1000000000, not \"" +
+                                                one_in.value + "\""}};
+        }
+        faults.value().late_ack_one_in = *parsed;
+    }
+    return faults;
 }
 
 }  // namespace nelk

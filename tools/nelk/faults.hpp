@@ -37,7 +37,27 @@
 //                      error and exits 3.
 //   hook_exit1         hook-check reads its input, delivers nothing and
 //                      exits 1.
+//
+// Two faults are races: whether they break the promise depends on timing,
+// so they show only now and then, as a real tool's races do.
+//
+//   late_ack           the listener prints a pending message first and takes
+//                      it from the inbox only after an acknowledgement,
+//                      which takes 150 ms in one delivery out of
+//                      NELK_LATE_ACK_ONE_IN (a whole number from 1, default
+//                      100; a malformed value is a usage error of every
+//                      call) and well under a millisecond otherwise. A
+//                      hook-check in that window finds the message still
+//                      pending and delivers it as well.
+//   check_then_claim   both paths list the pending messages, print them and
+//                      only then remove them, with no atomic claim: a
+//                      message that both read before either removed it
+//                      comes out twice. That takes the listener's pick-up
+//                      to be delayed into hook-check's moment, which is
+//                      rare on an idle machine and less so under load.
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,6 +83,8 @@ enum class Fault {
     SessionQuote,
     SendFail,
     HookExit1,
+    LateAck,
+    CheckThenClaim,
 };
 
 class Faults {
@@ -70,16 +92,23 @@ public:
     bool has(Fault fault) const { return active_.count(fault) != 0; }
     void add(Fault fault) { active_.insert(fault); }
 
+    // late_ack: one delivery in this many has the slow acknowledgement.
+    std::uint32_t late_ack_one_in = 100;
+
 private:
     std::set<Fault> active_;
 };
 
 inline constexpr std::string_view fault_variable = "NELK_FAULT";
+inline constexpr std::string_view late_ack_variable = "NELK_LATE_ACK_ONE_IN";
+
+// Parses a NELK_LATE_ACK_ONE_IN value: a whole number from 1 to 10^9.
+std::optional<std::uint32_t> parse_late_ack_one_in(std::string_view text);
 
 // Parses a NELK_FAULT value; the error names the first unknown entry.
 Outcome<Faults> parse_faults(std::string_view list);
 
-// Reads NELK_FAULT; unset means no faults.
+// Reads NELK_FAULT (unset means no faults) and NELK_LATE_ACK_ONE_IN.
 Outcome<Faults> faults_from_environment();
 
 }  // namespace nelk

@@ -100,6 +100,17 @@ int run_hook_check(const std::vector<std::string>& args, const Faults& faults) {
         for (const Message& message : peek_pending_and_streamed(*paths)) print(message);
         return status_ok;
     }
+    if (faults.has(Fault::CheckThenClaim)) {
+        // Printed first, removed afterwards: nothing keeps the listener
+        // from printing the same message meanwhile.
+        for (const std::string& id : pending_ids(*paths)) {
+            if (std::optional<Message> message = read_pending(*paths, id)) {
+                print(*message);
+                remove_pending(*paths, id);
+            }
+        }
+        return status_ok;
+    }
     const auto read_deadline = platform::monotonic_now() + claimed_read_limit;
     for (const std::string& id : pending_ids(*paths)) {
         if (claim_message(*paths, id, DeliveryPath::Hook) != ClaimResult::Claimed) continue;

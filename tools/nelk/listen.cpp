@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -31,6 +34,9 @@ constexpr std::chrono::milliseconds late_info_delay{1500};
 // How long the last look waits, for all claimed messages together, while
 // some cannot be read; stop waits 3 s for the listener to exit.
 constexpr std::chrono::milliseconds last_read_limit{2000};
+// The late_ack fault's slow acknowledgement: far longer than the 50 ms
+// between the check's send and its hook-check.
+constexpr std::chrono::milliseconds late_ack_delay{150};
 
 struct ListenOptions {
     std::string name;
@@ -163,6 +169,9 @@ private:
     // read is given up with a message naming its file. False when standard
     // output failed.
     bool deliver(bool look_into_inbox, bool last_look) {
+        if (faults_.has(Fault::LateAck) || faults_.has(Fault::CheckThenClaim)) {
+            return look_into_inbox ? deliver_unclaimed() : true;
+        }
         if (look_into_inbox) {
             for (const std::string& id : pending_ids(paths_)) {
                 if (claim_message(paths_, id, DeliveryPath::Stream) == ClaimResult::Claimed) unread_.push_back(id);
@@ -187,6 +196,32 @@ private:
         return true;
     }
 
+    // The racy faults: each pending message is printed first and taken
+    // from the inbox only afterwards, so the other path may deliver it in
+    // between. Ids printed already are not printed again by this listener.
+    bool deliver_unclaimed() {
+        for (const std::string& id : pending_ids(paths_)) {
+            if (printed_.count(id) != 0) continue;
+            std::optional<Message> message = read_pending(paths_, id);
+            if (!message) continue;
+            if (!print(*message)) return false;
+            printed_.insert(id);
+            if (faults_.has(Fault::LateAck)) {
+                acknowledge();
+                // Taken means hook-check delivered it too: the fault.
+                (void)claim_message(paths_, id, DeliveryPath::Stream);
+            } else {
+                remove_pending(paths_, id);
+            }
+        }
+        return true;
+    }
+
+    void acknowledge() {
+        std::uniform_int_distribution<std::uint32_t> draw(1, faults_.late_ack_one_in);
+        if (draw(random_) == 1) platform::sleep_for(late_ack_delay);
+    }
+
     bool print(Message message) {
         std::string end = faults_.has(Fault::Crlf) ? "\r\n" : "\n";
         std::string out;
@@ -204,6 +239,9 @@ private:
     // first.
     std::vector<std::string> unread_;
     bool lost_any_ = false;
+    // For the racy faults only.
+    std::set<std::string> printed_;
+    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace

@@ -139,6 +139,22 @@ Outcome<Message> read_claimed_patiently(const ListenerPaths& paths, const std::s
     }
 }
 
+std::optional<Message> read_pending(const ListenerPaths& paths, const std::string& id) {
+    const std::string path = platform::join_path(paths.inbox, id + std::string(message_suffix));
+    // Patient only while the file is there: once the other path has
+    // removed it, there is nothing left to read.
+    auto deadline = platform::monotonic_now() + retry_limit;
+    for (;;) {
+        if (auto message = read_message(path)) return message;
+        if (!platform::path_exists(path) || platform::monotonic_now() >= deadline) return std::nullopt;
+        platform::sleep_for(retry_pause);
+    }
+}
+
+void remove_pending(const ListenerPaths& paths, const std::string& id) {
+    (void)platform::remove_file(platform::join_path(paths.inbox, id + std::string(message_suffix)));
+}
+
 std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths) {
     // Keyed by id so that a message seen in the inbox and then again in
     // claimed/ (the listener took it in between) is listed once.

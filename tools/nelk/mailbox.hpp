@@ -64,6 +64,12 @@ Outcome<Message> read_claimed(const ListenerPaths& paths, const std::string& id,
 Outcome<Message> read_claimed_patiently(const ListenerPaths& paths, const std::string& id, DeliveryPath path,
                                         platform::MonotonicClock::time_point deadline);
 
+// A pending message read where it lies, without claiming it, and its
+// removal from the inbox (which fails quietly when it is gone already).
+// Only the racy faults use them: nothing makes such a delivery exclusive.
+std::optional<Message> read_pending(const ListenerPaths& paths, const std::string& id);
+void remove_pending(const ListenerPaths& paths, const std::string& id);
+
 // Every message that is pending or that the listener has claimed, oldest
 // first, without claiming anything. Only the "both" fault uses it.
 std::vector<Message> peek_pending_and_streamed(const ListenerPaths& paths);
