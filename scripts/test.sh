@@ -10,7 +10,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev libdw-dev jq python3 binutils clang-16 libclang-rt-16-dev libxml2-dev)
+  libncurses-dev libdw-dev jq python3 python3-matplotlib binutils clang-16 libclang-rt-16-dev libxml2-dev)
 scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
 
 presets=("$@")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# scripts/soak.sh must never sum up runs in which no test ran as passes, and
-# must stop at once on arguments that are wrong (a results folder in use
-# included). Each case gives the expected exit status, how many runs
-# soak.sh starts, the stream to search (out or err), soak.sh's options
+# scripts/soak.sh must never sum up runs in which no test ran as passes,
+# must stop at once on arguments that are wrong (a results folder in use and
+# numbers that are not plain decimals included), and must stop starting
+# runs at the limits it is given (--max-fail, --duration), saying which.
+# Each case gives the expected exit status, how many runs soak.sh starts (+
+# for at least one), the stream to search (out or err), soak.sh's options
 # after --executable and a --keep folder of the case's own, and lines the
 # stream must contain. The wrapper counts the runs and narrows each one to
 # no test, which the --list check before the runs cannot see.
@@ -31,6 +33,21 @@ cases=(
   "2|0|err|--runs|soak.sh: --runs needs a value|Usage: scripts/soak.sh [--runs K] [--parallel P] [--windows]"
   "2|0|err|--runs 3 --keep $work/full|soak.sh: $work/full holds results already; name a new or empty folder"
   "2|0|err|--runs 3 --merge $work/full|soak.sh: --merge comes first and takes only folders of results"
+  # Numbers are decimal whatever their leading zeros, and nothing else.
+  "1|8|out|--runs 08|runs passed: 0 of 8"
+  "2|0|err|--runs 1e3|soak.sh: --runs takes a whole number, not '1e3'"
+  "2|0|err|--runs -1|soak.sh: --runs takes a whole number, not '-1'"
+  "2|0|err|--parallel 0|soak.sh: --parallel must be at least 1"
+  "2|0|err|--max-fail 0x10|soak.sh: --max-fail takes a whole number, not '0x10'"
+  "2|0|err|--duration 10|soak.sh: --duration takes a whole number and s, m or h (90s, 10m, 2h), not '10'"
+  "2|0|err|--duration 0s|soak.sh: --duration takes a whole number and s, m or h (90s, 10m, 2h), not '0s'"
+  # The hunt ends at the K-th failure, and says so; the runs reached
+  # first end it without a word.
+  "1|1|out|--runs 5 --max-fail 1|stopped after 1 failure|runs passed: 0 of 1"
+  "1|2|out|--runs 5 --max-fail 2|stopped after 2 failures|runs passed: 0 of 2"
+  "1|2|out|--runs 2 --max-fail 2|runs passed: 0 of 2"
+  "1|2|out|--runs 2 --duration 1h|runs passed: 0 of 2"
+  "1|+|out|--duration 1s|stopped after 1s|runs failed:"
 )
 
 failures=0
@@ -50,11 +67,20 @@ for entry in "${cases[@]}"; do
   status=$?
   runs=$(wc -l <"$work/runs")
   [ "$status" -eq "$want_status" ] || fail "$name" "exit status $status, expected $want_status"
-  [ "$runs" -eq "$want_runs" ] || fail "$name" "$runs runs, expected $want_runs"
+  if [ "$want_runs" = + ]; then
+    [ "$runs" -ge 1 ] || fail "$name" "no run, expected some"
+  else
+    [ "$runs" -eq "$want_runs" ] || fail "$name" "$runs runs, expected $want_runs"
+  fi
+  # Only the runs that a limit ended say so.
+  case "${fields[*]:4}" in
+    *"stopped after"*) ;;
+    *) ! grep -q "^stopped after" "$work/out" || fail "$name" "a stop line although no limit ended it" ;;
+  esac
   for line in "${fields[@]:4}"; do
     grep -qF -- "$line" "$work/$stream" || fail "$name" "missing in standard $stream: $line"
   done
-  [ "$want_runs" -gt 0 ] || ! grep -q "runs passed" "$work/out" || fail "$name" "a table although nothing ran"
+  [ "$want_runs" != 0 ] || ! grep -q "runs passed" "$work/out" || fail "$name" "a table although nothing ran"
   ! grep -q "unbound variable" "$work/err" || fail "$name" "bash error: $(grep "unbound variable" "$work/err")"
   if [ "$failures" -gt 0 ]; then
     echo "--- standard output:"; cat "$work/out"

@@ -81,7 +81,7 @@ soak.sh: interrupted; 2 of 20 runs finished, the table counts those" ] || fail "
   [ "$(sort -n "$work/started" | tr '\n' ' ')" = "1 2 3 4 " ] || fail "$signal: runs started: $(tr '\n' ' ' <"$work/started")"
   [ "$(jq -sc 'map(select(.class == "interrupted") | [.run, .report]) | sort' "$keep/results.jsonl")" = "[[3,null],[4,null]]" ] ||
     fail "$signal: runs 3 and 4 not recorded as interrupted: $(cat "$keep/results.jsonl")"
-  [ "$(ls "$keep" | tr '\n' ' ')" = "results.jsonl run-1 " ] || fail "$signal: kept $(ls "$keep")"
+  [ "$(ls "$keep" | tr '\n' ' ')" = "results.jsonl run-1 runs.svg " ] || fail "$signal: kept $(ls "$keep")"
   [ -z "$(ls -A "$tmp")" ] || fail "$signal: left in the temporary directory: $(ls -A "$tmp")"
   # A process whose environment points the tool at a home in $tmp is one
   # the check started.

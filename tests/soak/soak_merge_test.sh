@@ -3,8 +3,8 @@
 # with known times so that every figure of the table is known: runs counted
 # over both folders and named by folder, the interrupted ones apart, a line
 # cut short skipped, and the median of an even count. Then one folder with
-# a long run list, which is cut, and names without a folder. No build is
-# involved.
+# a long run list, which is cut, and names without a folder; and texts that
+# would steer the terminal, which come out escaped. No build is involved.
 # Usage: soak_merge_test.sh
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -12,8 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "soak_merge_test: $1" >&2; exit 1; }
 
-# One result line: run, class, status, time in ms, report, host.
-line() { printf '{"run":%d,"class":"%s","status":%d,"time_ms":%d,"report":%s,"host":"%s"}\n' "$@"; }
+# One result line: run, class, status, time in ms, report, host; each run
+# starts a second after the one before.
+line() { printf '{"run":%d,"class":"%s","status":%d,"time_ms":%d,"report":%s,"host":"%s","start_ms":%d}\n' "$@" $(( $1 * 1000 )); }
 mkdir "$work/ci-1" "$work/ci-2" "$work/ci-3"
 # ci-1: runs 1 to 20, run N taking N tenths of a second; run 20 was stopped.
 for run in $(seq 1 20); do
@@ -33,6 +34,15 @@ printf '{"run":21,"cla' >>"$work/ci-1/results.jsonl"
 } >"$work/ci-2/results.jsonl"
 # ci-3: 22 failures with gaps between them, too many to list.
 for run in $(seq 1 2 43); do line "$run" "panic: lost message" 101 100 "\"run-$run\"" runner-c; done >"$work/ci-3/results.jsonl"
+# ci-4: a crafted file whose texts would set the window title, clear the
+# screen and move the cursor if printed as they are; its folder's name
+# holds an escape too.
+crafted=$'ci-4\e[H'
+mkdir "$work/$crafted"
+{
+  line 1 '\u001b]0;owned\u0007panic' 101 100 '"run-1"' 'host\u001b[2J\u009b1m\u007f'
+  line 2 pass 0 100 null runner-d
+} >"$work/$crafted/results.jsonl"
 
 cases=(
   "1|ci-1 ci-2/|from ci-1: 20 runs on runner-a
@@ -52,6 +62,15 @@ runs failed: 22
     22  panic: lost message
         runs 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, … (22 runs in all)
 run time: median 0.100 s, 95th percentile 0.100 s, maximum 0.100 s"
+  "1|ci-3 $crafted|from ci-3: 22 runs on runner-c
+from ci-4\\x1b[H: 2 runs on host\\x1b[2J\\u009b1m\\x7f, runner-d
+runs passed: 1 of 24
+runs failed: 23
+    22  panic: lost message
+        ci-3: runs 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, … (22 runs in all)
+     1  \\x1b]0;owned\\x07panic
+        ci-4\\x1b[H: run 1
+run time: median 0.100 s, 95th percentile 0.100 s, maximum 0.100 s"
   "2|ci-1 missing|soak.sh: no results.jsonl in missing"
   "2||soak.sh: --merge needs at least one folder of results"
 )
@@ -67,5 +86,13 @@ for entry in "${cases[@]}"; do
 $output
 expected:
 $want_output"
+  # The merged runs drawn as a soak draws its own: one series per class.
+  if [ "$want_status" -ne 2 ]; then
+    want_series=$(grep -cE '^ +[0-9]+  ' <<<"$want_output")
+    grep -q '^runs passed: [1-9]' <<<"$want_output" && want_series=$(( want_series + 1 ))
+    series=$(grep -oE 'id="class-[0-9]+"' "$work/soak-merged.svg" | sort -u | wc -l)
+    [ "$series" -eq "$want_series" ] || fail "--merge $dirs: $series series drawn, expected $want_series"
+    rm "$work/soak-merged.svg"
+  fi
 done
 echo "soak_merge_test: ok"

@@ -2,8 +2,8 @@
 # scripts/soak.sh over the real check with a known mix: the reference tool
 # delivers every message on both paths in every third run, so 6 runs must
 # come to 4 passed and 2 failures that fall together in one row naming runs
-# 3 and 6, whose whole output is kept beside one JSON line per run, with a
-# progress line per run on standard error. Then where the results go
+# 3 and 6, whose whole output is kept beside one JSON line per run and a
+# picture of the runs, with a progress line per run on standard error. Then where the results go
 # without --keep: into a new build/soak-* folder when a run failed, nowhere
 # when none did.
 # Usage: soak_table_test.sh EXECUTABLE [--windows]
@@ -53,9 +53,21 @@ expected_results=$(jq -nc --arg failure "$failure" --arg host "$(uname -n)" '
   range(1; 7) | if . % 3 == 0
     then {run: ., class: $failure, status: 101, report: "run-\(.)", host: $host}
     else {run: ., class: "pass", status: 0, report: null, host: $host} end')
-results=$(jq -sc 'sort_by(.run)[] | select(.time_ms | type == "number" and . > 0) | del(.time_ms)' "$keep/results.jsonl")
+results=$(jq -sc 'sort_by(.run)[] | select(.time_ms | type == "number" and . > 0)
+  | select(.start_ms | type == "number" and . >= 0) | del(.time_ms, .start_ms)' "$keep/results.jsonl")
 [ "$results" = "$expected_results" ] || fail "unexpected results.jsonl: $(cat "$keep/results.jsonl")"
-[ "$(ls "$keep" | tr '\n' ' ')" = "results.jsonl run-3 run-6 " ] || fail "kept more or less than the failed runs: $(ls "$keep")"
+[ "$(ls "$keep" | tr '\n' ' ')" = "results.jsonl run-3 run-6 runs.svg " ] || fail "kept more or less than the failed runs: $(ls "$keep")"
+# The picture: a well-formed SVG with one series of dots per class, passes
+# and the one failure, each with as many dots as the class has runs.
+python3 - "$keep/runs.svg" <<'SVG' || fail "runs.svg is not the picture of the runs"
+import sys
+import xml.etree.ElementTree as ET
+svg = ET.parse(sys.argv[1]).getroot()
+assert svg.tag == "{http://www.w3.org/2000/svg}svg", svg.tag
+series = {g.get("id"): g for g in svg.iter("{http://www.w3.org/2000/svg}g") if (g.get("id") or "").startswith("class-")}
+dots = {name: sum(1 for _ in g.iter("{http://www.w3.org/2000/svg}use")) for name, g in series.items()}
+assert dots == {"class-1": 4, "class-2": 2}, dots
+SVG
 for run in 3 6; do
   # The run's own output, whole: its JSON events up to the suite's end, and
   # its standard error.
@@ -82,7 +94,7 @@ kept=$(sed -n 's/^kept: \(.*\) (results.jsonl, and run-N\/stdout and run-N\/stde
 case "$kept" in "$root"/build/soak-*) ;; *) fail "results kept outside build/soak-*: $kept" ;; esac
 listing=$(ls "$kept" | tr '\n' ' ')
 rm -rf "$kept"
-[ "$listing" = "results.jsonl run-2 " ] || fail "kept $listing, expected results.jsonl run-2"
+[ "$listing" = "results.jsonl run-2 runs.svg " ] || fail "kept $listing, expected results.jsonl run-2 runs.svg"
 mkdir "$work/tmp"
 FAIL_EVERY=9 TMPDIR="$work/tmp" soak --runs 2 "$@"
 [ "$status" -eq 0 ] || fail "exit status $status for two passes"
