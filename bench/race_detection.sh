@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# How fast the soak runner finds a rare race, and what it costs when there is
+# none. Two measurements at the soak's default settings (or PARALLEL):
+#  1. HUNTS hunts (default 5) of the late_ack fault at 1 in ONE_IN (default
+#     1000): the time from the start of `scripts/soak.sh --max-fail 1` to its
+#     end, and the runs it took; median, minimum and maximum.
+#  2. The correct tool soaked for SOAK seconds (default 60): runs per second
+#     and the runs that did not pass.
+# Usage: bench/race_detection.sh [linux|windows] [HUNTS]
+#   environment: ONE_IN, SOAK (seconds), PARALLEL (runs at once), HUNT_LIMIT
+#   (the most one hunt may take, default 30m)
+# The last lines are: hunt_median_s=… hunt_min_s=… hunt_max_s=… hunt_runs_per_s=…
+# and soak_runs_per_s=… soak_not_passed=N of M
+set -uo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-linux}
+hunts=${2:-5}
+one_in=${ONE_IN:-1000}
+soak_seconds=${SOAK:-60}
+target_flag=()
+[ "$target" = windows ] && target_flag=(--windows)
+flags=("${target_flag[@]}")
+[ -n "${PARALLEL:-}" ] && flags+=(--parallel "$PARALLEL")
+
+executable=$(RUN_SHOW_PROGRAM=1 scripts/run.sh "${target_flag[@]}") || { echo "build failed" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ "$target" != windows ] || scripts/wine-stop.sh >/dev/null 2>&1 || true' EXIT
+
+# The runs in a results folder and the seconds they spanned, from
+# results.jsonl: "RUNS SECONDS" (first start to last end).
+span() {
+  python3 - "$1/results.jsonl" <<'PY'
+import json, sys
+runs = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
+end = max(r["start_ms"] + r["time_ms"] for r in runs)
+print(len(runs), end / 1000)
+PY
+}
+
+echo "== hunts: late_ack at 1 in $one_in, ${flags[*]:-default settings}"
+for hunt in $(seq 1 "$hunts"); do
+  start=$EPOCHREALTIME
+  NELK_FAULT=late_ack NELK_LATE_ACK_ONE_IN=$one_in scripts/soak.sh --max-fail 1 --duration "${HUNT_LIMIT:-30m}" \
+    "${flags[@]}" --executable "$executable" --keep "$work/hunt-$hunt" >"$work/hunt-$hunt.out" 2>/dev/null
+  seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+  read -r runs _ < <(span "$work/hunt-$hunt")
+  found="NOT found"
+  grep -q "stream_count=1 hook_count=1" "$work/hunt-$hunt.out" && found="found the race"
+  echo "hunt $hunt: $seconds s, $runs runs, $found"
+  echo "$seconds $runs" >>"$work/hunts"
+done
+python3 - "$work/hunts" <<'PY'
+import statistics, sys
+rows = [tuple(map(float, line.split())) for line in open(sys.argv[1])]
+seconds = [s for s, _ in rows]
+print(f"hunt_median_s={statistics.median(seconds):.1f} hunt_min_s={min(seconds):.1f} "
+      f"hunt_max_s={max(seconds):.1f} hunt_runs_per_s={sum(r for _, r in rows) / sum(seconds):.1f}")
+PY
+
+echo "== the correct tool for ${soak_seconds}s"
+scripts/soak.sh --duration "${soak_seconds}s" "${flags[@]}" --executable "$executable" --keep "$work/soak" \
+  >"$work/soak.out" 2>/dev/null
+read -r runs seconds < <(span "$work/soak")
+passed=$(sed -n 's/^runs passed: \([0-9]*\) of \([0-9]*\)$/\1 \2/p' "$work/soak.out")
+read -r ok total <<<"$passed"
+sed -n '/^runs failed/,/^run time/p' "$work/soak.out"
+echo "soak_runs_per_s=$(awk -v n="$runs" -v s="$seconds" 'BEGIN { printf "%.1f", n / s }') soak_not_passed=$((total - ok)) of $total"
