@@ -17,7 +17,8 @@ presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan windows linux-fuzz)
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+failures=$(mktemp)
+trap 'rm -f "$log" "$failures"' EXIT
 
 passed=0
 failed=0
@@ -44,6 +45,12 @@ for preset in "${presets[@]}"; do
     failed=$((failed + bad))
     skipped=$((skipped + skip))
   fi
+  # CTest printed each failure's output where it happened, among hundreds
+  # of lines; it is gathered again for the end of the run.
+  if [ -z "$summary" ] || [ "$bad" -gt 0 ]; then
+    { echo "=== $preset: the output of every test that failed"
+      scripts/failed-test-output.sh "build/$preset"; } >>"$failures" 2>&1
+  fi
 done
 
 # The harness as an outside project uses it, once for each target tested
@@ -64,5 +71,6 @@ done
 
 [ -x scripts/wine-stop.sh ] && scripts/wine-stop.sh >/dev/null 2>&1
 
+cat "$failures"
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
