@@ -99,7 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "\nrunning 2 tests\n",
                 crash_line(access_violation, "pair_crashes, pair_waits") +
                     "---- pair_crashes stdout ----\ncrashing beside another test\n"
-                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"}),
+                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        // Thread counts far above the tests: the room for running tests
+        // goes by what can run at once, so both are still named.
+        RunCase{"fault_beside_another_test_with_the_largest_thread_count",
+                {"--test-threads", "18446744073709551615", "pair_"},
+                {},
+                access_violation_status,
+                "\nrunning 2 tests\n",
+                crash_line(access_violation, "pair_crashes, pair_waits") +
+                    "---- pair_crashes stdout ----\ncrashing beside another test\n"
+                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        RunCase{"fault_beside_another_test_with_a_trillion_threads",
+                {"--test-threads", "1000000000000", "pair_"},
+                {},
+                access_violation_status,
+                "\nrunning 2 tests\n",
+                crash_line(access_violation, "pair_crashes, pair_waits") +
+                    "---- pair_crashes stdout ----\ncrashing beside another test\n"
+                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        RunCase{"exit_with_a_trillion_threads",
+                {"--test-threads", "1000000000000", "--exact", "exit_on_a_helper_thread"},
+                {},
+                101,
+                "\nrunning 1 test\n",
+                exit_line("exit(3)", "exit_on_a_helper_thread")},
+        RunCase{"exit_with_a_hundred_million_threads",
+                {"--test-threads", "100000000", "--exact", "exit_on_a_helper_thread"},
+                {},
+                101,
+                "\nrunning 1 test\n",
+                exit_line("exit(3)", "exit_on_a_helper_thread")}),
     e2e::case_name);
 
 // What fault_together_first and fault_together_second each print.
