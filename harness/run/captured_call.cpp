@@ -35,7 +35,7 @@ public:
     CallInProgress(const TestDescriptor& test, const ThreadEndedCall& on_thread_ended)
         : buffer_(std::make_shared<CaptureBuffer>()), on_thread_ended_(on_thread_ended) {
         // Named if the process ends while it runs (a crash, exit).
-        running_.emplace(test, *buffer_);
+        running_.emplace(test, buffer_);
         previous_ = std::exchange(call_in_progress.value, this);
         // Replaces the end call of spawn_thread, which only cleared the
         // capture target; end_of_thread does that too.
@@ -52,7 +52,7 @@ public:
     // The call ended by returning.
     std::string take_out() {
         clear_capture_target();
-        return buffer_->take_out();
+        return take_output();
     }
 
     // The thread ends inside the call: from the handler of the forced unwind
@@ -65,8 +65,7 @@ public:
         try {
             // Nothing the thread writes from here on lands in the buffer.
             clear_capture_target();
-            running_.reset();
-            std::string captured = buffer_->take_out();
+            std::string captured = take_output();
             if (on_thread_ended_) on_thread_ended_(std::move(captured));
         } catch (...) {
             // The caller's call must not throw; the thread ends all the same.
@@ -74,6 +73,14 @@ public:
     }
 
 private:
+    // No longer running, and what the test printed. A watcher writing the
+    // process's end may still show the buffer: the bytes then stay in it.
+    std::string take_output() {
+        const bool still_shown = running_ && running_->release();
+        running_.reset();
+        return still_shown ? buffer_->copy_out() : buffer_->take_out();
+    }
+
     std::shared_ptr<CaptureBuffer> buffer_;
     std::optional<RunningTest> running_;
     const ThreadEndedCall& on_thread_ended_;

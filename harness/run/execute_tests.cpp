@@ -2,6 +2,7 @@
 // each test that runs long; benchmarks last, on this thread.
 #include "harness/run/execute_tests.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -149,9 +150,10 @@ OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_coun
     if (auto sent = handler(RunEvent::RunStart{selected.size(), seed}); !sent) return sent;
     if (seed) shuffle_by_name(*seed, plan.tests, [](const RunEntry& entry) { return entry.test->descriptor.name; });
 
-    // Room for every worker, and for the main thread, which runs the
-    // benchmarks and a test whose worker could not be started.
-    make_room_for_running_tests(thread_count + 1);
+    // Room for every worker that can run at once (no more than there are
+    // tests, whatever the thread count), and for the main thread, which
+    // runs the benchmarks and a test whose worker could not be started.
+    make_room_for_running_tests(static_cast<std::size_t>(std::min<std::uint64_t>(thread_count, plan.tests.size())) + 1);
     // What every test starts with, put back by each test's worker.
     save_stream_state();
     const bool force_ignore = !options.run_tests;

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "harness/failure/fatal.hpp"
+#include "harness/run/running_table.hpp"
 #include "platform/process.hpp"
 #include "platform/process_end.hpp"
 
@@ -13,18 +15,9 @@ namespace harness {
 
 namespace {
 
-struct Slot {
-    std::atomic<bool> taken{false};
-    std::atomic<const TestDescriptor*> test{nullptr};
-    std::atomic<const CaptureBuffer*> buffer{nullptr};
-};
-
-struct SlotTable {
-    Slot* slots;
-    std::size_t count;
-};
-
-std::atomic<const SlotTable*> table{nullptr};
+// Made once, before the first test starts, and never freed: a watcher may
+// read it until the process has ended.
+std::atomic<detail::RunningTable*> table{nullptr};
 
 // By name, whichever slot each test took, so that what is written does
 // not depend on which worker started first; found by repeated search, since
@@ -34,26 +27,28 @@ bool comes_before(const TestDescriptor* left, const TestDescriptor* right) {
     return std::less<>()(left, right);
 }
 
+// Only over a frozen table, so that every pass sees the same tests.
 template <class Each>
 void for_each_running(Each each) {
-    const SlotTable* current = table.load();
+    const detail::RunningTable* current = table.load();
     if (current == nullptr) return;
-    const TestDescriptor* after = nullptr;
+    const detail::RunningEntry* after = nullptr;
     for (;;) {
-        const TestDescriptor* next = nullptr;
-        const CaptureBuffer* next_buffer = nullptr;
-        for (std::size_t at = 0; at < current->count; ++at) {
-            const TestDescriptor* test = current->slots[at].test.load();
-            if (test == nullptr || (after != nullptr && !comes_before(after, test))) continue;
-            if (next == nullptr || comes_before(test, next)) {
-                next = test;
-                next_buffer = current->slots[at].buffer.load();
-            }
-        }
+        const detail::RunningEntry* next = nullptr;
+        current->for_each_frozen([&](const detail::RunningEntry& entry) {
+            if (after != nullptr && !comes_before(after->test, entry.test)) return;
+            if (next == nullptr || comes_before(entry.test, next->test)) next = &entry;
+        });
         if (next == nullptr) return;
-        each(*next, next_buffer);
+        each(*next->test, next->buffer.get());
         after = next;
     }
+}
+
+// What the watchers read stays as it is from here on: the process is
+// ending.
+void freeze_running_tests() {
+    if (detail::RunningTable* current = table.load()) current->freeze();
 }
 
 // "a, b, c", or "none" when no test runs, then a line break.
@@ -84,6 +79,7 @@ void write_captured_output() {
 }
 
 void on_crash(std::string_view description) noexcept {
+    freeze_running_tests();
     platform::write_crash_text(crash_line_start);
     platform::write_crash_text(description);
     platform::write_crash_text(" while these tests were running: ");
@@ -92,6 +88,7 @@ void on_crash(std::string_view description) noexcept {
 }
 
 void on_exit_call(std::string_view function, int status) noexcept {
+    freeze_running_tests();
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
     platform::write_crash_text(exit_line_start);
@@ -115,29 +112,20 @@ void watch_run_ends() {
 
 void make_room_for_running_tests(std::size_t at_once) {
     static std::once_flag once;
-    // Never freed: a watcher may read it until the process has ended.
-    std::call_once(once, [at_once] { table.store(new SlotTable{new Slot[at_once], at_once}); });
+    std::call_once(once, [at_once] { table.store(new detail::RunningTable(at_once)); });
 }
 
-RunningTest::RunningTest(const TestDescriptor& test, const CaptureBuffer& buffer) noexcept : slot_(nullptr) {
-    const SlotTable* current = table.load();
-    if (current == nullptr) return;
-    for (std::size_t at = 0; at < current->count; ++at) {
-        Slot& slot = current->slots[at];
-        if (slot.taken.exchange(true)) continue;
-        slot.buffer.store(&buffer);
-        slot.test.store(&test);
-        slot_ = &slot;
-        return;
-    }
+RunningTest::RunningTest(const TestDescriptor& test, std::shared_ptr<const CaptureBuffer> buffer) noexcept
+    : slot_(nullptr) {
+    if (detail::RunningTable* current = table.load()) slot_ = current->take(test, std::move(buffer));
 }
 
-RunningTest::~RunningTest() {
-    if (slot_ == nullptr) return;
-    auto* slot = static_cast<Slot*>(slot_);
-    slot->test.store(nullptr);
-    slot->buffer.store(nullptr);
-    slot->taken.store(false);
+RunningTest::~RunningTest() { release(); }
+
+bool RunningTest::release() noexcept {
+    detail::RunningSlot* slot = std::exchange(slot_, nullptr);
+    if (slot == nullptr) return false;
+    return table.load()->give_back(*slot);
 }
 
 }  // namespace harness

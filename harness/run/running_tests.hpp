@@ -25,22 +25,32 @@ namespace harness {
 void watch_run_ends();
 
 // Makes room for up to `at_once` tests running at the same time: the run
-// loop does, before the first test starts. Calling it again changes
-// nothing.
+// loop does, before the first test starts, with what can run at once (the
+// memory goes by it). Calling it again changes nothing.
 void make_room_for_running_tests(std::size_t at_once);
 
-// Marks a test as running for as long as it lives, with the buffer its
-// output is captured into. Cheap, and never fails: a test that finds no
-// room (more at once than announced) is simply not named.
+namespace detail {
+struct RunningSlot;
+}
+
+// Marks a test as running, with the buffer its output is captured into,
+// until release() or its end. Cheap, and never fails: a test that finds no
+// room (more at once than announced) is simply not named. Once a watcher
+// has begun to write, the tests it names stay named and their buffers
+// alive, whatever their threads do meanwhile.
 class RunningTest {
 public:
-    RunningTest(const TestDescriptor& test, const CaptureBuffer& buffer) noexcept;
+    RunningTest(const TestDescriptor& test, std::shared_ptr<const CaptureBuffer> buffer) noexcept;
     ~RunningTest();
     RunningTest(const RunningTest&) = delete;
     RunningTest& operator=(const RunningTest&) = delete;
 
+    // No longer running. True when a watcher that has begun to write may
+    // still show the buffer: what it holds is then best left in it.
+    bool release() noexcept;
+
 private:
-    void* slot_;
+    detail::RunningSlot* slot_;
 };
 
 // The texts, for tests.

@@ -5,6 +5,7 @@ target_sources(harness_library PRIVATE
   run/execute_tests.cpp
   run/registry.cpp
   run/run_one_test.cpp
+  run/running_table.cpp
   run/running_tests.cpp
   run/start_test.cpp
   run/wait_for_worker.cpp

@@ -26,7 +26,20 @@ constexpr WatchedSignal watched_signals[] = {
 };
 
 std::atomic<CrashWatcher> installed_watcher{nullptr};
-std::atomic<bool> watcher_ran{false};
+// The thread that runs the watcher: the first to crash.
+std::atomic<pid_t> reporting_thread{0};
+
+// Whether this thread runs the watcher. A thread that crashes while another
+// runs it waits here for that one to end the process: going on to the
+// default action would end it at once, cutting the report short. The
+// reporting thread crashing again goes on, without the watcher.
+bool runs_the_watcher() {
+    const pid_t self = gettid();
+    pid_t first = 0;
+    if (reporting_thread.compare_exchange_strong(first, self)) return true;
+    if (first == self) return false;
+    for (;;) pause();
+}
 
 void restore_default(int number) {
     struct sigaction fallback {};
@@ -38,7 +51,7 @@ void restore_default(int number) {
 void on_crash_signal(int number) {
     const int saved_errno = errno;
     CrashWatcher watcher = installed_watcher.load();
-    if (watcher != nullptr && !watcher_ran.exchange(true)) {
+    if (watcher != nullptr && runs_the_watcher()) {
         for (const WatchedSignal& watched : watched_signals) {
             if (watched.number == number) watcher(watched.description);
         }

@@ -19,11 +19,24 @@ namespace platform {
 namespace {
 
 std::atomic<CrashWatcher> installed_watcher{nullptr};
-std::atomic<bool> watcher_ran{false};
+// The thread that runs the watcher: the first to crash. No thread has id 0.
+std::atomic<DWORD> reporting_thread{0};
+
+// Whether this thread runs the watcher. A thread that crashes while another
+// runs it waits here for that one to end the process: ending it itself
+// would cut the report short. The reporting thread crashing again goes
+// on, without the watcher.
+bool runs_the_watcher() {
+    const DWORD self = GetCurrentThreadId();
+    DWORD first = 0;
+    if (reporting_thread.compare_exchange_strong(first, self)) return true;
+    if (first == self) return false;
+    for (;;) Sleep(INFINITE);
+}
 
 void run_watcher(std::string_view description) {
     CrashWatcher watcher = installed_watcher.load();
-    if (watcher != nullptr && !watcher_ran.exchange(true)) watcher(description);
+    if (watcher != nullptr && runs_the_watcher()) watcher(description);
 }
 
 [[noreturn]] void end_with(DWORD code) {

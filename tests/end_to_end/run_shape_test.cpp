@@ -35,6 +35,16 @@ INSTANTIATE_TEST_SUITE_P(
                 prints_alone},
         RunCase{"two_threads_from_the_environment", {"--no-capture", "pass_prints"}, {{"TEST_THREADS", "2"}}, 0,
                 prints_among_others},
+        // Far more threads than tests: as many as there are tests run.
+        RunCase{"a_hundred_million_threads", {"--test-threads", "100000000", "--no-capture", "pass_prints"}, {}, 0,
+                prints_among_others},
+        RunCase{"a_trillion_threads", {"--test-threads", "1000000000000", "--no-capture", "pass_prints"}, {}, 0,
+                prints_among_others},
+        RunCase{"the_largest_thread_count",
+                {"--test-threads", "18446744073709551615", "--no-capture", "pass_prints"}, {}, 0,
+                prints_among_others},
+        RunCase{"the_largest_thread_count_from_the_environment", {"--no-capture", "pass_prints"},
+                {{"TEST_THREADS", "18446744073709551615"}}, 0, prints_among_others},
         // The option wins; the variable is not even read.
         RunCase{"option_over_environment", {"--test-threads", "1", "--no-capture", "pass_prints"},
                 {{"TEST_THREADS", "two"}}, 0, prints_alone},

@@ -7,6 +7,8 @@
 // the shared streams in a state of its own leaves it to nobody.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "program_run.hpp"
@@ -42,7 +44,7 @@ std::string ended_thread_run(const std::string& name, const std::string& printed
            "note: the test's thread was ended (pthread_exit or cancellation) before the test finished\n"
            "\nfailures:\n    " +
            name +
-           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in "
+           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 16 filtered out; finished in "
            "X.XXs\n\n";
 }
 
@@ -52,7 +54,7 @@ std::string shown_pair_run(const std::string& first, const std::string& first_pr
     return "\nrunning 2 tests\ntest " + first + " ... ok\ntest " + second + " ... ok\n\nsuccesses:\n\n---- " + first +
            " stdout ----\n" + first_printed + "\n---- " + second + " stdout ----\n" + second_printed +
            "\n\nsuccesses:\n    " + first + "\n    " + second +
-           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in X.XXs\n\n";
+           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 16 filtered out; finished in X.XXs\n\n";
 }
 
 class EndedProcess : public testing::TestWithParam<RunCase> {};
@@ -97,8 +99,81 @@ INSTANTIATE_TEST_SUITE_P(
                 "\nrunning 2 tests\n",
                 crash_line(access_violation, "pair_crashes, pair_waits") +
                     "---- pair_crashes stdout ----\ncrashing beside another test\n"
-                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"}),
+                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        // Thread counts far above the tests: the room for running tests
+        // goes by what can run at once, so both are still named.
+        RunCase{"fault_beside_another_test_with_the_largest_thread_count",
+                {"--test-threads", "18446744073709551615", "pair_"},
+                {},
+                access_violation_status,
+                "\nrunning 2 tests\n",
+                crash_line(access_violation, "pair_crashes, pair_waits") +
+                    "---- pair_crashes stdout ----\ncrashing beside another test\n"
+                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        RunCase{"fault_beside_another_test_with_a_trillion_threads",
+                {"--test-threads", "1000000000000", "pair_"},
+                {},
+                access_violation_status,
+                "\nrunning 2 tests\n",
+                crash_line(access_violation, "pair_crashes, pair_waits") +
+                    "---- pair_crashes stdout ----\ncrashing beside another test\n"
+                    "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        RunCase{"exit_with_a_trillion_threads",
+                {"--test-threads", "1000000000000", "--exact", "exit_on_a_helper_thread"},
+                {},
+                101,
+                "\nrunning 1 test\n",
+                exit_line("exit(3)", "exit_on_a_helper_thread")},
+        RunCase{"exit_with_a_hundred_million_threads",
+                {"--test-threads", "100000000", "--exact", "exit_on_a_helper_thread"},
+                {},
+                101,
+                "\nrunning 1 test\n",
+                exit_line("exit(3)", "exit_on_a_helper_thread")}),
     e2e::case_name);
+
+// What fault_together_first and fault_together_second each print.
+std::string printed_a_lot(const std::string& name) {
+    std::string all;
+    for (int line = 0; line < 1024; ++line) {
+        std::string text = name + " line " + std::to_string(line);
+        text.resize(63, '.');
+        all += text + '\n';
+    }
+    return all;
+}
+
+// Where two texts first differ, and how long each is, for a failure
+// message that a 128 KiB text would drown.
+std::string first_difference(const std::string& expected, const std::string& got) {
+    const auto [at, ignored] = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
+    const auto offset = static_cast<std::size_t>(at - expected.begin());
+    return "expected " + std::to_string(expected.size()) + " bytes, got " + std::to_string(got.size()) +
+           ", first difference at byte " + std::to_string(offset) + ": \"" + got.substr(offset, 80) + "\"";
+}
+
+// Both tests fault once both have printed 64 KiB: whichever faults second
+// must leave the report to the first, so that both outputs come out whole.
+// Repeated, since which thread reaches the handler first varies.
+TEST(EndedProcess, TwoTestsFaultingTogetherKeepBothOutputsInTheReport) {
+    const std::string expected_err = crash_line(access_violation, "fault_together_first, fault_together_second") +
+                                     "---- fault_together_first stdout ----\n" +
+                                     printed_a_lot("fault_together_first") +
+                                     "---- fault_together_second stdout ----\n" +
+                                     printed_a_lot("fault_together_second");
+    constexpr int runs = 20;
+    int cut_short = 0;
+    for (int run_number = 1; run_number <= runs; ++run_number) {
+        e2e::ProgramRun run = e2e::run_program(program, {"--test-threads", "2", "fault_together_"});
+        EXPECT_EQ(run.out, "\nrunning 2 tests\n") << "run " << run_number;
+        EXPECT_EQ(run.status, access_violation_status) << "run " << run_number;
+        if (run.err != expected_err) {
+            ++cut_short;
+            ADD_FAILURE() << "run " << run_number << ": " << first_difference(expected_err, run.err);
+        }
+    }
+    EXPECT_EQ(cut_short, 0) << "of " << runs << " runs";
+}
 
 // The run passes and ends while a thread that the test left behind still
 // runs: no static destructor runs under it.
@@ -106,7 +181,7 @@ TEST(EndedProcess, APassingRunEndsWithoutStaticDestructors) {
     e2e::expect_run(program, {"passing", {"--test-threads", "1", "--exact", "leaves_a_thread_running"}, {}, 0,
                               one_test("leaves_a_thread_running") +
                                   "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; "
-                                  "15 filtered out; finished in X.XXs\n\n"});
+                                  "17 filtered out; finished in X.XXs\n\n"});
 }
 
 // The test's thread ends under it: on Linux by a forced unwind, which must

@@ -10,11 +10,14 @@
 
 #include <atomic>
 #include <cassert>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "harness/registration.hpp"
@@ -37,6 +40,35 @@ volatile int* volatile unmapped = reinterpret_cast<volatile int*>(std::uintptr_t
 std::promise<void> partner_waiting;
 // Only ever waited on, never notified: blocks for good.
 std::atomic<bool> never{false};
+
+// Lets the two tests of a pair through together, once both have arrived.
+// A mutex and a condition for the same reason as the promise above.
+class Gate {
+public:
+    void arrive_and_wait() {
+        std::unique_lock<std::mutex> held(lock_);
+        ++arrived_;
+        open_.notify_all();
+        open_.wait(held, [this] { return arrived_ == 2; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable open_;
+    int arrived_ = 0;
+};
+
+Gate fault_together;
+
+// 64 KiB in 1024 lines of 64 bytes, each naming the test and its number:
+// more than a pipe holds, so that a report cut short shows.
+void print_a_lot(const std::string& name) {
+    for (int line = 0; line < 1024; ++line) {
+        std::string text = name + " line " + std::to_string(line);
+        text.resize(63, '.');
+        std::cout << text << '\n';
+    }
+}
 
 // Says when it is destroyed. A run ends without running static destructors:
 // threads that a test left behind may still be using such objects.
@@ -89,6 +121,20 @@ HARNESS_TEST(pair_waits) {
     std::cout << "waiting beside a crashing test\n";
     partner_waiting.set_value();
     never.wait(false);
+}
+
+// Two tests that print a lot and then fault at the same moment: the crash
+// report must hold both outputs whole, whichever thread faults first.
+HARNESS_TEST(fault_together_first) {
+    print_a_lot("fault_together_first");
+    fault_together.arrive_and_wait();
+    *unmapped = 1;
+}
+
+HARNESS_TEST(fault_together_second) {
+    print_a_lot("fault_together_second");
+    fault_together.arrive_and_wait();
+    *unmapped = 1;
 }
 
 // The test's own thread ends under it: winpthreads provides both calls on
