@@ -35,7 +35,15 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
     auto started = spawn_thread(
         std::string(test.descriptor.name), [settings, id, test, results] { run_one_test(settings, id, test, *results); },
         stack_size);
-    if (started) return std::move(started).value();
+    if (started) {
+        platform::Thread worker = std::move(started).value();
+        // Without the watch only such an end goes unnoticed.
+        (void)worker.watch_end([results, id, &test] {
+            results->send(FinishedTest{id, test.descriptor, TestOutcome::FailedWithMessage{thread_gone_message},
+                                       std::nullopt, {}});
+        });
+        return worker;
+    }
     // At the system's limit on threads the test still runs, on this thread.
     if (started.error().kind == platform::ErrorKind::WouldBlock) {
         run_one_test(settings, id, test, *results);

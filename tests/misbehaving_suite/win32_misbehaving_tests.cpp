@@ -1,6 +1,7 @@
 // Tests that meet what only Windows has: a fault that the system's own code
-// raises and handles itself. A suite of its own for the Windows build, run
-// by win32_misbehaving_runs_test.cpp.
+// raises and handles itself, and a thread that the system ends on the spot,
+// with nothing of the thread running any more. A suite of its own for the
+// Windows build, run by win32_misbehaving_runs_test.cpp.
 #include <windows.h>
 
 #include <cstdint>
@@ -26,6 +27,16 @@ HARNESS_TEST(asks_the_system_about_a_bad_address) {
     if (!IsBadReadPtr(unmapped, 4)) harness::raise_failure("IsBadReadPtr read an unmapped address");
     std::cout << "IsBadReadPtr said the address is bad\n";
 }
+
+// Ends its own thread as the system would after an overflow it cannot
+// report: no handler, no thread-end call, no result sent from the thread.
+HARNESS_TEST(thread_terminated) {
+    std::cout << "about to be terminated\n";
+    TerminateThread(GetCurrentThread(), 3);
+}
+
+// Runs after the one above (by name), to show that the run goes on.
+HARNESS_TEST(thread_untouched) { std::cout << "ran to its end\n"; }
 
 int main() {
     platform::use_binary_standard_streams();
