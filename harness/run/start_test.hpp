@@ -25,10 +25,11 @@ inline constexpr const char* thread_gone_message =
 // thread (ignored, a benchmark, or the system's thread limit reached).
 // Any other refusal to start a thread stops the program on the main thread.
 // Where the system can end a thread without anything of the thread running
-// (platform::Thread::watch_end), the worker's end also sends a result,
-// Failed with thread_gone_message, after any result the worker sent
-// itself: the run loop takes the first result of each test and drops the
-// rest, so that it never waits for a worker that is gone.
+// (platform::Thread::watch_end), the end of a worker that sent no result
+// sends one in its place, Failed with thread_gone_message, so that the run
+// never waits for a worker that is gone. (A worker ended between its send
+// and noting it would be settled twice: the run loop takes the first
+// result of each test and drops the rest.)
 std::optional<platform::Thread> start_test(const TestOptions& options, bool force_ignore, std::size_t id,
                                            const RegisteredTest& test, const std::shared_ptr<ResultChannel>& results);
 
