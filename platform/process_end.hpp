@@ -10,12 +10,17 @@
 namespace platform {
 
 // A crash: SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT on POSIX (so also
-// abort() and a failed C assert); an unhandled structured exception or
-// abort() on Windows. Runs inside a signal handler, or with the heap in an
+// abort() and a failed C assert); on Windows a hardware fault or stack
+// overflow in the executable's own code (at once: no frame's handler is
+// asked), any other structured exception that nothing handles, and
+// abort(). Runs inside a signal handler, or with the heap in an
 // unknown state: it may write only through write_crash_text, take no lock
 // that another thread may hold (try-locks only), and allocate nothing.
 // `description` names the crash, for example "SIGSEGV (segmentation
 // fault)" or "exception 0xC0000005". Only the first crashing thread runs it.
+// After a stack overflow it runs in the room that thread was given
+// (platform/crash_stack.hpp); on a thread without that room it may not
+// run at all.
 using CrashWatcher = void (*)(std::string_view description) noexcept;
 
 // Installs the watcher for the rest of the process. After it returns, the

@@ -110,6 +110,17 @@ Result<Thread::JoinOutcome> Thread::join() {
     return JoinOutcome{state_->escaped_failure};
 }
 
+Result<void> Thread::watch_end(std::function<void()> ended) {
+    if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
+    if (state_->end_watch) return Unexpected{make_error(ErrorKind::InvalidInput, "the thread's end is watched already")};
+    state_->end_watch = std::move(ended);
+    if (auto watched = backend::watch_thread_end(*state_); !watched) {
+        state_->end_watch = nullptr;
+        return Unexpected{watched.error()};
+    }
+    return {};
+}
+
 std::optional<std::string> current_thread_name() {
     if (const std::string* name = this_thread_name.value) return *name;
     if (is_main_thread()) return std::string("main");

@@ -36,6 +36,17 @@ public:
     bool joinable() const;
     Result<JoinOutcome> join();
 
+    // Has `ended` called once, on a thread of the system's, after this
+    // thread has ended, where a thread can end without running its end
+    // call (platform/thread_end.hpp): on Windows the system ends a thread
+    // on the spot when asked to (TerminateThread), and Wine does after a
+    // stack overflow that leaves no room for the thread's handlers. There
+    // it is called after every end, seen or not, and the caller tells them
+    // apart. On POSIX every end runs the end call: nothing is called. A
+    // join or detach ends the watch, after a call under way has returned.
+    // One watch per thread.
+    Result<void> watch_end(std::function<void()> ended);
+
 private:
     explicit Thread(std::shared_ptr<State> state);
     std::shared_ptr<State> state_;

@@ -23,6 +23,10 @@ struct Thread::State {
     // Written by the thread before it ends; read after the join, which
     // orders the two.
     bool escaped_failure = false;
+    // Thread::watch_end: the call, and the system's handle of the watch
+    // (0 while there is none).
+    std::function<void()> end_watch;
+    std::uintptr_t end_watch_native = 0;
 };
 
 namespace backend {
@@ -36,11 +40,17 @@ Result<void> start_thread(Thread::State& state, std::size_t stack_reservation, v
 // Gives the running thread its name where the system shows one.
 void set_os_thread_name(const std::string& name);
 
-// Lets a thread that nobody will join run on and release itself.
+// Lets a thread that nobody will join run on and release itself; ends
+// the watch on its end first.
 void detach_thread(Thread::State& state);
 
-// Waits until the thread has ended and releases it.
+// Waits until the thread has ended and releases it; ends the watch on its
+// end first.
 Result<void> join_thread(Thread::State& state);
+
+// Watches for the thread's end and calls state.end_watch after it
+// (Thread::watch_end); state.end_watch is set.
+Result<void> watch_thread_end(Thread::State& state);
 
 }  // namespace backend
 

@@ -21,6 +21,7 @@
 #include "harness/run/running_tests.hpp"
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
+#include "platform/crash_stack.hpp"
 #include "platform/memory.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -107,6 +108,9 @@ void run_harness(std::span<const RegisteredTest* const> table) {
     // From here on the process never ends with status 0 but through the
     // end of a passing run below.
     watch_run_ends();
+    // Benchmarks run on this thread, and so does a test when no thread
+    // could be started for it.
+    platform::make_room_for_crash_watcher();
     auto passed = console_run(options, tests);
     if (!passed) exit_with_output_error(passed.error());
     if (!passed.value()) exit_with(failure_exit_status);

@@ -9,6 +9,7 @@
 #include "harness/failure/backtrace_text.hpp"
 #include "harness/failure/capture.hpp"
 #include "harness/failure/foreign_failure.hpp"
+#include "platform/crash_stack.hpp"
 #include "platform/thread_end.hpp"
 #include "platform/thread_start_hook.hpp"
 
@@ -26,7 +27,9 @@ void* take_capture_target_along() noexcept {
     return new (std::nothrow) CarriedTarget(std::move(target));
 }
 
+// A test's thread: its crash, a stack overflow included, is reported.
 void receive_capture_target(void* carried) noexcept {
+    platform::make_room_for_crash_watcher();
     std::unique_ptr<CarriedTarget> target(static_cast<CarriedTarget*>(carried));
     set_capture_target(std::move(*target));
 }
@@ -67,6 +70,7 @@ platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name,
     std::shared_ptr<CaptureBuffer> inherited = capture_target_for_new_thread();
     return platform::Thread::start(
         std::move(name), stack_reservation, [inherited = std::move(inherited), body = std::move(body)]() mutable {
+            platform::make_room_for_crash_watcher();
             // Also for a target set later (a test's worker sets its own).
             platform::call_at_thread_end(leave_capture_target);
             if (inherited) set_capture_target(std::move(inherited));

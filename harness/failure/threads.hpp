@@ -9,7 +9,9 @@
 // print lands in the test's captured output, also after the test has ended
 // (what they write after the worker copied the buffer out is lost). Threads
 // started with CreateThread or _beginthreadex directly on Windows are out of
-// its reach (platform/thread_start_hook.hpp).
+// its reach (platform/thread_start_hook.hpp). The threads it reaches also
+// get room for the crash watcher (platform/crash_stack.hpp), so that their
+// stack overflow is reported as a crash.
 //
 // spawn_thread starts a thread with more than that:
 //   - a name, which failure reports show, and a stack reservation;
@@ -20,7 +22,8 @@
 //     raised); join() then says that the body failed. A thread ended by
 //     pthread_exit or a cancellation is not a failure: its forced unwind
 //     (Linux) passes through unreported;
-//   - only its own frames in a short backtrace.
+//   - only its own frames in a short backtrace;
+//   - room for the crash watcher, as the rule gives.
 
 #include <cstddef>
 #include <functional>

@@ -57,7 +57,7 @@ public:
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
             std::optional<platform::Thread> worker =
                 start_test(options_, force_ignore, entry.id, *entry.test, results_);
-            FinishedTest result = results_->receive();
+            FinishedTest result = receive_result_of(entry.id);
             wait_for_worker(worker, result);
             const bool failed = result.outcome.is_failure();
             if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
@@ -98,7 +98,9 @@ public:
             }
 
             auto worker = running.extract(result->id);
-            if (!worker.empty()) wait_for_worker(worker.mapped(), *result);
+            // A test settled already: the end of its worker's thread.
+            if (worker.empty()) continue;
+            wait_for_worker(worker.mapped(), *result);
             const bool failed = result->outcome.is_failure();
             if (auto sent = handler_(RunEvent::TestFinished{std::move(*result)}); !sent) return sent;
             // Tests still running are abandoned; they send into a channel
@@ -112,7 +114,7 @@ public:
         for (const RunEntry& entry : benchmarks) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
             std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, results_);
-            FinishedTest result = results_->receive();
+            FinishedTest result = receive_result_of(entry.id);
             wait_for_worker(worker, result);
             if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
         }
@@ -123,6 +125,15 @@ public:
     bool stopped_early() const { return stopped_early_; }
 
 private:
+    // The first result of the test; those of tests settled earlier (the
+    // ends of their workers' threads) are dropped.
+    FinishedTest receive_result_of(std::size_t id) {
+        for (;;) {
+            FinishedTest result = results_->receive();
+            if (result.id == id) return result;
+        }
+    }
+
     OutputResult stop_early() {
         stopped_early_ = true;
         return {};

@@ -71,6 +71,9 @@ void install_crash_watcher(CrashWatcher watcher) {
     for (const WatchedSignal& watched : watched_signals) {
         struct sigaction action {};
         action.sa_handler = on_crash_signal;
+        // On the thread's alternate stack where it has one
+        // (platform/crash_stack.hpp): after an overflow its own has no room.
+        action.sa_flags = SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         sigaction(watched.number, &action, nullptr);
     }

@@ -69,6 +69,9 @@ void set_os_thread_name(const std::string& name) { pthread_setname_np(pthread_se
 
 void detach_thread(Thread::State& state) { pthread_detach(handle_of(state)); }
 
+// Every end of a POSIX thread runs its end call: none to watch for.
+Result<void> watch_thread_end(Thread::State&) { return {}; }
+
 Result<void> join_thread(Thread::State& state) {
     if (int rc = pthread_join(handle_of(state), nullptr); rc != 0) return Unexpected{os_error_from_code(rc)};
     return {};

@@ -1,15 +1,18 @@
-// Crashes on Windows: a hardware fault (through a vectored exception
-// handler, which sees it before any frame's handler can lose it), any other
-// unhandled structured exception (through the process's top-level
-// exception filter), and abort() (through the C runtime's SIGABRT handler).
-// After the watcher, an exception ends the process with its code as the
-// exit status, without the debugger or error report the system would
-// start; abort() ends as it always does. Code built with GCC cannot handle
-// a hardware fault, so ending the process at the first sight of one loses
-// nothing.
+// Crashes on Windows: a hardware fault or stack overflow in this
+// executable's own code (through a vectored exception handler, which sees
+// it before any frame's handler can lose it), any other unhandled
+// structured exception (through the process's top-level exception filter),
+// and abort() (through the C runtime's SIGABRT handler). After the watcher,
+// an exception ends the process with its code as the exit status, without
+// the debugger or error report the system would start; abort() ends as it
+// always does. Code built with GCC cannot handle a hardware fault, so
+// ending the process at the first sight of one in our code loses nothing;
+// a fault in the system's code (or a DLL's) is its own to handle, as
+// IsBadReadPtr does, and reaches the filter only when nothing does.
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 
 #include "platform/process_end.hpp"
@@ -66,15 +69,36 @@ bool is_hardware_fault(DWORD code) {
     case EXCEPTION_FLT_INEXACT_RESULT:
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_STACK_OVERFLOW:
         return true;
     default:
         return false;
     }
 }
 
+// This executable's image in memory, set before the handler is added; the
+// static build holds all of our code and its runtime.
+std::atomic<std::uintptr_t> image_start{0};
+std::atomic<std::uintptr_t> image_end{0};
+
+void note_own_image() {
+    auto* image = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    image_start.store(reinterpret_cast<std::uintptr_t>(image));
+    image_end.store(reinterpret_cast<std::uintptr_t>(image) + nt->OptionalHeader.SizeOfImage);
+}
+
+bool in_own_image(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    return at >= image_start.load() && at < image_end.load();
+}
+
 LONG WINAPI on_first_sight(EXCEPTION_POINTERS* info) {
-    const DWORD code = info->ExceptionRecord->ExceptionCode;
-    if (is_hardware_fault(code)) end_with(code);
+    const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+    if (is_hardware_fault(record.ExceptionCode) && in_own_image(record.ExceptionAddress)) {
+        end_with(record.ExceptionCode);
+    }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -90,6 +114,7 @@ void on_abort(int) {
 
 void install_crash_watcher(CrashWatcher watcher) {
     installed_watcher.store(watcher);
+    note_own_image();
     AddVectoredExceptionHandler(1, on_first_sight);
     SetUnhandledExceptionFilter(on_unhandled_exception);
     std::signal(SIGABRT, on_abort);

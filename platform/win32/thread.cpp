@@ -43,6 +43,24 @@ OsError start_error(int errno_value, unsigned long win32_code) {
     return error;
 }
 
+// On a thread of the system's pool, once the watched thread has ended.
+// The state outlives the watch: the handle that holds it ends the watch
+// before it lets go (join, detach).
+void CALLBACK on_thread_end(void* state, BOOLEAN) {
+    try {
+        static_cast<Thread::State*>(state)->end_watch();
+    } catch (...) {
+        // Nothing may leave a call of the system's.
+    }
+}
+
+// Waits for a call under way to return; none is made after.
+void stop_end_watch(Thread::State& state) {
+    if (state.end_watch_native == 0) return;
+    UnregisterWaitEx(reinterpret_cast<HANDLE>(state.end_watch_native), INVALID_HANDLE_VALUE);
+    state.end_watch_native = 0;
+}
+
 }  // namespace
 
 namespace backend {
@@ -80,15 +98,30 @@ void set_os_thread_name(const std::string& name) {
 }
 
 // Closing the handle of a running thread detaches it; the thread runs on.
-void detach_thread(Thread::State& state) { CloseHandle(handle_of(state)); }
+void detach_thread(Thread::State& state) {
+    stop_end_watch(state);
+    CloseHandle(handle_of(state));
+}
 
 Result<void> join_thread(Thread::State& state) {
     if (GetCurrentThreadId() == GetThreadId(handle_of(state))) {
         return Unexpected{make_error(ErrorKind::InvalidInput, "a thread cannot join itself")};
     }
     if (WaitForSingleObject(handle_of(state), INFINITE) == WAIT_FAILED) return Unexpected{last_os_error()};
+    stop_end_watch(state);
     CloseHandle(handle_of(state));
     state.native = 0;
+    return {};
+}
+
+// The system's thread pool waits on the thread's handle, which is
+// signalled once the thread has ended, however it ended.
+Result<void> watch_thread_end(Thread::State& state) {
+    HANDLE wait = nullptr;
+    if (!RegisterWaitForSingleObject(&wait, handle_of(state), on_thread_end, &state, INFINITE, WT_EXECUTEONLYONCE)) {
+        return Unexpected{last_os_error()};
+    }
+    state.end_watch_native = reinterpret_cast<std::uintptr_t>(wait);
     return {};
 }
 

@@ -24,6 +24,8 @@ const std::string program = MISBEHAVING_SUITE_PATH;
 // it is named: set by the build for the target.
 constexpr std::int32_t access_violation_status = FAULT_STATUS;
 const std::string access_violation = FAULT_NAME;
+constexpr std::int32_t stack_overflow_status = OVERFLOW_STATUS;
+const std::string stack_overflow = OVERFLOW_NAME;
 constexpr std::int32_t abort_status = ABORT_STATUS;
 const std::string abort_named = ABORT_NAME;
 
@@ -44,7 +46,7 @@ std::string ended_thread_run(const std::string& name, const std::string& printed
            "note: the test's thread was ended (pthread_exit or cancellation) before the test finished\n"
            "\nfailures:\n    " +
            name +
-           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 16 filtered out; finished in "
+           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out; finished in "
            "X.XXs\n\n";
 }
 
@@ -54,7 +56,7 @@ std::string shown_pair_run(const std::string& first, const std::string& first_pr
     return "\nrunning 2 tests\ntest " + first + " ... ok\ntest " + second + " ... ok\n\nsuccesses:\n\n---- " + first +
            " stdout ----\n" + first_printed + "\n---- " + second + " stdout ----\n" + second_printed +
            "\n\nsuccesses:\n    " + first + "\n    " + second +
-           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 16 filtered out; finished in X.XXs\n\n";
+           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 19 filtered out; finished in X.XXs\n\n";
 }
 
 class EndedProcess : public testing::TestWithParam<RunCase> {};
@@ -84,6 +86,31 @@ INSTANTIATE_TEST_SUITE_P(
                 one_test("crash_on_null"),
                 crash_line(access_violation, "crash_on_null") +
                     "---- crash_on_null stdout ----\nabout to crash\nand on the error stream\n"},
+        // The overflowing thread has no room left on its stack for the
+        // report: on the test's worker, on a thread the test started, on
+        // the main thread (benchmarks of a --bench run).
+        RunCase{"stack_overflow",
+                {"--test-threads", "1", "--exact", "crash_by_stack_overflow"},
+                {},
+                stack_overflow_status,
+                one_test("crash_by_stack_overflow"),
+                crash_line(stack_overflow, "crash_by_stack_overflow") +
+                    "---- crash_by_stack_overflow stdout ----\nabout to overflow the stack\n"},
+        RunCase{"stack_overflow_on_a_thread_of_the_test",
+                {"--test-threads", "1", "--exact", "crash_by_stack_overflow_on_its_thread"},
+                {},
+                stack_overflow_status,
+                one_test("crash_by_stack_overflow_on_its_thread"),
+                crash_line(stack_overflow, "crash_by_stack_overflow_on_its_thread") +
+                    "---- crash_by_stack_overflow_on_its_thread stdout ----\nabout to overflow a thread's stack\n"},
+        RunCase{"stack_overflow_on_the_main_thread",
+                {"--bench", "--exact", "crash_by_stack_overflow_in_a_bench"},
+                {},
+                stack_overflow_status,
+                "\nrunning 1 test\n",
+                crash_line(stack_overflow, "crash_by_stack_overflow_in_a_bench") +
+                    "---- crash_by_stack_overflow_in_a_bench stdout ----\n"
+                    "about to overflow the main thread's stack\n"},
         RunCase{"abort",
                 {"--test-threads", "1", "--exact", "crash_by_abort"},
                 {},
@@ -181,7 +208,7 @@ TEST(EndedProcess, APassingRunEndsWithoutStaticDestructors) {
     e2e::expect_run(program, {"passing", {"--test-threads", "1", "--exact", "leaves_a_thread_running"}, {}, 0,
                               one_test("leaves_a_thread_running") +
                                   "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; "
-                                  "17 filtered out; finished in X.XXs\n\n"});
+                                  "20 filtered out; finished in X.XXs\n\n"});
 }
 
 // The test's thread ends under it: on Linux by a forced unwind, which must

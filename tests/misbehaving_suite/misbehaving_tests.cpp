@@ -12,6 +12,7 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstdio>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <future>
@@ -22,6 +23,7 @@
 
 #include "harness/registration.hpp"
 #include "harness/assertions.hpp"
+#include "harness/bencher.hpp"
 #include "harness/failure.hpp"
 #include "harness/registry.hpp"
 #include "harness/run_harness.hpp"
@@ -70,6 +72,20 @@ void print_a_lot(const std::string& name) {
     }
 }
 
+// Never reached: read at run time, so that the recursion below has an end
+// the compiler cannot rule out (and no warning about one that never ends).
+volatile std::size_t deepest_frame = SIZE_MAX;
+
+// One frame per call, each with a buffer written through volatile, and the
+// callee's result used after the call: no optimiser turns it into a loop
+// or a tail call, so it overflows any stack.
+[[gnu::noinline]] std::size_t go_deeper(std::size_t depth) {
+    volatile char frame[512];
+    frame[depth % sizeof frame] = static_cast<char>(depth);
+    if (depth == deepest_frame) return depth;
+    return go_deeper(depth + 1) + static_cast<std::size_t>(frame[depth % sizeof frame]);
+}
+
 // Says when it is destroyed. A run ends without running static destructors:
 // threads that a test left behind may still be using such objects.
 struct SaysWhenDestroyed {
@@ -98,6 +114,23 @@ HARNESS_TEST(crash_on_null) {
 HARNESS_TEST(crash_by_abort) {
     std::cout << "about to abort\n";
     std::abort();
+}
+
+// On the test's worker, on a thread the test starts, and on the main
+// thread, where a --bench run measures benchmarks.
+HARNESS_TEST(crash_by_stack_overflow) {
+    std::cout << "about to overflow the stack\n";
+    (void)go_deeper(0);
+}
+
+HARNESS_TEST(crash_by_stack_overflow_on_its_thread) {
+    std::cout << "about to overflow a thread's stack\n";
+    std::thread([] { (void)go_deeper(0); }).join();
+}
+
+HARNESS_BENCH(crash_by_stack_overflow_in_a_bench, timer) {
+    std::cout << "about to overflow the main thread's stack\n";
+    timer.iter([] { return go_deeper(0); });
 }
 
 HARNESS_TEST(crash_by_assert) {

@@ -1,8 +1,11 @@
 // Contract points that only Windows can show; CMake leaves this file out of
 // the POSIX build. Each test says what POSIX lacks.
+#include <windows.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -13,6 +16,7 @@
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
+#include "platform/thread.hpp"
 #include "support.hpp"
 
 namespace {
@@ -113,6 +117,21 @@ TEST(Win32ProcessEnv, PairNamesMatchWithoutRegardToCase) {
         EXPECT_EQ(result.out, row.expected);
     }
     require(platform::unset_env("PLATFORM_PROBE_CASE_INHERITED"), "unset inherited variable");
+}
+
+TEST(Win32ThreadEnd, IsWatchedAlsoWhenTheSystemEndsTheThread) {
+    // POSIX has no end of a thread that skips the thread's end call; here
+    // TerminateThread runs nothing more of the thread, and only a watch
+    // from outside learns of its end. Also after the end (when the watch
+    // starts late): the handle is signalled already.
+    std::promise<void> ended;
+    platform::Thread thread = require(platform::Thread::start(std::nullopt, platform::default_stack_reservation,
+                                                              [] { TerminateThread(GetCurrentThread(), 1); }),
+                                      "start the thread");
+    ASSERT_TRUE(thread.watch_end([&] { ended.set_value(); }).ok());
+    ended.get_future().wait();
+    EXPECT_TRUE(thread.join().ok());
+    EXPECT_FALSE(thread.watch_end([] {}).ok());
 }
 
 }  // namespace
