@@ -17,6 +17,11 @@ void stream_and_hook_check_deliver_exactly_once_test() { check::stream_and_hook_
 }  // namespace
 
 int main() {
+    // First, before this process opens any descriptor of its own: a
+    // standard stream it was started without must stay closed, not turn
+    // into the interrupt's pipe or a tool's pipe, which would take the
+    // report's bytes.
+    platform::keep_closed_standard_streams_closed();
     // Line breaks are "\n" on both targets, and a closed standard output
     // is an output error, not the end of the process.
     platform::use_binary_standard_streams();
