@@ -15,6 +15,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "platform/exit_watch_relay.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/thread.hpp"
 
@@ -51,6 +52,7 @@ void on_interrupt(int number) {
     // The default action of both signals ends the whole process, wherever
     // it is raised.
     raise(number);
+    platform::detail::mark_own_exit();
     _exit(128 + number);
 }
 

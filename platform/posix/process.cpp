@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
+#include "platform/exit_watch_relay.hpp"
 #include "platform/posix/write_all.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/signals.hpp"
@@ -310,6 +311,7 @@ void exit_process(int status) {
     // _exit runs no atexit handlers and no static destructors, which other
     // threads may still be using; stdio is flushed by hand first.
     std::fflush(nullptr);
+    detail::mark_own_exit();
     _exit(status);
 }
 

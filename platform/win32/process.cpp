@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
+#include "platform/exit_watch_relay.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/win32/wide_text.hpp"
 #include "platform/win32/write_all.hpp"
@@ -384,6 +385,7 @@ void exit_process(int status) {
     // destructors and no DLL detach code, any of which other threads may
     // still be using; stdio is flushed by hand first.
     std::fflush(nullptr);
+    detail::mark_own_exit();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     // Not reached: termination of the calling process does not return.
     ExitProcess(static_cast<UINT>(status));
