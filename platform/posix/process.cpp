@@ -283,6 +283,11 @@ Result<void> kill_process(const OsProcess& process) {
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(getpid()); }
 
+Result<void> end_parent_process() {
+    if (::kill(getppid(), SIGKILL) != 0) return Unexpected{last_os_error()};
+    return {};
+}
+
 Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout) {
     // 0 and ids beyond pid_t's range name no single process.
     if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return true;

@@ -10,7 +10,7 @@ namespace nelk {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Fault>, 16> fault_names{{
+constexpr std::array<std::pair<std::string_view, Fault>, 17> fault_names{{
     {"both", Fault::Both},
     {"neither", Fault::Neither},
     {"twice_on_one_line", Fault::TwiceOnOneLine},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<std::string_view, Fault>, 16> fault_names{{
     {"session_quote", Fault::SessionQuote},
     {"send_fail", Fault::SendFail},
     {"hook_exit1", Fault::HookExit1},
+    {"kill_caller", Fault::KillCaller},
 }};
 
 std::string_view trim_spaces(std::string_view text) {

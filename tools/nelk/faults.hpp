@@ -37,6 +37,12 @@
 //                      error and exits 3.
 //   hook_exit1         hook-check reads its input, delivers nothing and
 //                      exits 1.
+//   kill_caller        send reads its input, kills the process that
+//                      started it (SIGKILL; on Windows TerminateProcess
+//                      with status 9), queues nothing and exits 1: the
+//                      check dies mid-run, as on a machine that takes it
+//                      away, and its listener waits on with nothing to
+//                      deliver.
 
 #include <set>
 #include <string>
@@ -63,6 +69,7 @@ enum class Fault {
     SessionQuote,
     SendFail,
     HookExit1,
+    KillCaller,
 };
 
 class Faults {
