@@ -1,8 +1,9 @@
 // The linker's --wrap=exit, --wrap=_exit and --wrap=_Exit (set by the
 // harness_exit_watch target) send every call of these in the executable
 // here, the C runtime's own exit after main returns included; __real_NAME
-// is the original. (MinGW's headers may inline _Exit as a call of _exit,
-// which then comes here as _exit.)
+// is the original. (In C++, MinGW's headers make _Exit an inline function
+// of the caller's own that calls _exit, which comes here as _exit; C code
+// calls the library's _Exit.)
 //
 // ExitProcess is called through the executable's import table, which
 // --wrap does not reach: its slot there is pointed at watched_exit_process
@@ -48,14 +49,16 @@ ExitProcessFunction system_exit_process = nullptr;
     __builtin_unreachable();
 }
 
-// The import table's slot for KERNEL32's ExitProcess in this executable,
-// or null when it imports none.
-ExitProcessFunction* exit_process_slot() {
+// Points each of the executable's import-table slots for KERNEL32's
+// ExitProcess at the watcher (the linker may give one DLL more than one
+// import descriptor). A slot that cannot be made writable is left as it
+// is: calls through it go to the system unwatched.
+void watch_exit_process() {
     auto* const base = reinterpret_cast<unsigned char*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0) return nullptr;
+    if (imports.VirtualAddress == 0) return;
     for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name != 0;
          ++module) {
         if (lstrcmpiA(reinterpret_cast<const char*>(base + module->Name), "kernel32.dll") != 0) continue;
@@ -66,25 +69,16 @@ ExitProcessFunction* exit_process_slot() {
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
             const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), "ExitProcess") == 0) {
-                return reinterpret_cast<ExitProcessFunction*>(&slots->u1.Function);
-            }
+            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), "ExitProcess") != 0) continue;
+            auto* slot = reinterpret_cast<ExitProcessFunction*>(&slots->u1.Function);
+            DWORD protection = 0;
+            if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) continue;
+            if (system_exit_process == nullptr) system_exit_process = *slot;
+            *slot = &watched_exit_process;
+            DWORD ignored = 0;
+            (void)VirtualProtect(slot, sizeof *slot, protection, &ignored);
         }
     }
-    return nullptr;
-}
-
-// Left as it is when the slot cannot be made writable: calls then go to
-// the system unwatched.
-void watch_exit_process() {
-    ExitProcessFunction* slot = exit_process_slot();
-    if (slot == nullptr) return;
-    DWORD protection = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) return;
-    system_exit_process = *slot;
-    *slot = &watched_exit_process;
-    DWORD ignored = 0;
-    (void)VirtualProtect(slot, sizeof *slot, protection, &ignored);
 }
 
 // While the executable starts, before main and before any thread of its own.

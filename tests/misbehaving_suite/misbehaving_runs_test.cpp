@@ -28,6 +28,8 @@ constexpr std::int32_t access_violation_status = FAULT_STATUS;
 const std::string access_violation = FAULT_NAME;
 constexpr std::int32_t abort_status = ABORT_STATUS;
 const std::string abort_named = ABORT_NAME;
+// How a call of _Exit is named on the target.
+const std::string c99_exit = C99_EXIT_NAME;
 
 
 std::string crash_line(const std::string& crash, const std::string& tests) {
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 101,
                 one_test("ends_by_c99_exit"),
-                exit_line("_Exit(0)", "ends_by_c99_exit")},
+                exit_line(c99_exit + "(0)", "ends_by_c99_exit")},
         RunCase{"fault",
                 {"--test-threads", "1", "--exact", "crash_on_null"},
                 {},

@@ -60,8 +60,7 @@ HARNESS_TEST(exit_on_a_helper_thread) {
     std::thread([] { std::exit(3); }).join();
 }
 
-// Called through a pointer: MinGW's headers would otherwise inline _Exit
-// as a call of _exit.
+// Called through pointers, so that the calls are what the test named.
 void (*volatile const immediate_exit)(int) = &_exit;
 void (*volatile const c99_exit)(int) = &_Exit;
 
