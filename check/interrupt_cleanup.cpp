@@ -7,6 +7,7 @@
 
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
+#include "platform/leftover_guard.hpp"
 
 namespace check {
 
@@ -30,17 +31,26 @@ bool is_registered(const Registry& tracked, const platform::Child* child) {
     return std::find(tracked.children.begin(), tracked.children.end(), child) != tracked.children.end();
 }
 
-void forget(Registry& tracked, const platform::Child* child) { std::erase(tracked.children, child); }
+// The guard holds the child itself (a pidfd, or a place in a job), never
+// its id alone, so letting go of it just after the reaping is safe.
+void forget(Registry& tracked, const platform::Child* child) {
+    platform::release_child(child->id());
+    std::erase(tracked.children, child);
+}
 
 // With the lock held.
 void clean_up_locked(Registry& tracked) noexcept {
     // The children first: a listener still running may write into its home.
     for (platform::Child* child : tracked.children) {
         (void)child->kill();
+        platform::release_child(child->id());
         (void)child->wait();
     }
     tracked.children.clear();
-    for (const std::string& home : tracked.homes) platform::remove_tree(home);
+    for (const std::string& home : tracked.homes) {
+        platform::remove_tree(home);
+        platform::release_directory(home);
+    }
     tracked.homes.clear();
 }
 
@@ -71,6 +81,7 @@ platform::Result<TrackedChild> TrackedChild::start(const platform::Command& comm
         (void)child->wait();
         throw;
     }
+    platform::guard_child(child->id());
     return TrackedChild(std::move(child));
 }
 
@@ -138,6 +149,7 @@ std::string make_tracked_home(const std::function<std::string()>& make) {
         platform::remove_tree(path);
         throw;
     }
+    platform::guard_directory(path);
     return path;
 }
 
@@ -145,6 +157,7 @@ void remove_tracked_home(const std::string& path) noexcept {
     Registry& tracked = registry();
     std::lock_guard lock(tracked.mutex);
     platform::remove_tree(path);
+    platform::release_directory(path);
     std::erase(tracked.homes, path);
 }
 

@@ -3,6 +3,9 @@
 // clean up before the process ends: the sandbox homes this process made and
 // the tool processes it started, the listener above all. Each is registered
 // as it is made and forgotten as the check removes or waits for it.
+// Each is also handed to the leftover guard (platform/leftover_guard.hpp),
+// where the check's executable has started one, so that a crash, an exit
+// or a kill of the check leaves no listener running either.
 //
 // One lock guards the registry. Making and registering a home, starting and
 // registering a child, removing a home, and every step that can reap a

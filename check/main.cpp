@@ -6,6 +6,7 @@
 #include "check/tests/stream_hook_race.hpp"
 #include "harness/registration.hpp"
 #include "harness/run_harness.hpp"
+#include "platform/leftover_guard.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
 
@@ -17,6 +18,15 @@ void stream_and_hook_check_deliver_exactly_once_test() { check::stream_and_hook_
 }  // namespace
 
 int main() {
+    // First, before this process opens any descriptor of its own: a
+    // standard stream it was started without must stay closed, not turn
+    // into the interrupt's pipe or a tool's pipe, which would take the
+    // report's bytes.
+    platform::keep_closed_standard_streams_closed();
+    // Next, while this is the only thread: the tool's processes end with
+    // this process, however it ends, and on POSIX its sandbox homes are
+    // removed then too. Without it, only an interrupt cleans up.
+    (void)platform::start_leftover_guard();
     // Line breaks are "\n" on both targets, and a closed standard output
     // is an output error, not the end of the process.
     platform::use_binary_standard_streams();

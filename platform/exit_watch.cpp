@@ -2,7 +2,9 @@
 #include "platform/exit_watch_relay.hpp"
 
 #include <atomic>
+#include <cstdint>
 
+#include "platform/process.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {
@@ -10,15 +12,24 @@ namespace platform {
 namespace {
 
 std::atomic<ExitWatcher> installed_watcher{nullptr};
+// The process that installed the watcher. A child forked from it shares
+// its memory, watcher included, but its exit is its own business.
+std::atomic<std::uint32_t> watched_process{0};
 
 }  // namespace
 
-void install_exit_watcher(ExitWatcher watcher) { installed_watcher.store(watcher); }
+void install_exit_watcher(ExitWatcher watcher) {
+    watched_process.store(current_process_id());
+    installed_watcher.store(watcher);
+}
 
 namespace detail {
 
 void watch_exit(std::string_view function, int status) noexcept {
-    if (ExitWatcher watcher = installed_watcher.load()) watcher(function, status);
+    if (own_exit_started()) return;
+    ExitWatcher watcher = installed_watcher.load();
+    if (watcher == nullptr || current_process_id() != watched_process.load()) return;
+    watcher(function, status);
 }
 
 }  // namespace detail

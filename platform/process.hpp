@@ -127,4 +127,10 @@ Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds 
 // destructors of other threads.
 [[noreturn]] void exit_process(int status);
 
+// Ends the process that started this one at once, as a kill does: nothing
+// of it runs any more (SIGKILL on POSIX; on Windows TerminateProcess with
+// status 9). For tools that stand in for a machine that takes the process
+// away, to show what that process leaves behind.
+Result<void> end_parent_process();
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // Watchers for the ends of a process that the code it runs can bring about
-// behind the back of whoever runs it: a crash, and a call of exit or
-// quick_exit. Each watcher runs first, on the thread that brought the end
+// behind the back of whoever runs it: a crash, and a call of exit or one of
+// its kin. Each watcher runs first, on the thread that brought the end
 // about, and may say what was going on; then the process ends as it would
 // have without it (a crash), or as the watcher decides (an exit).
 
@@ -33,10 +33,13 @@ void install_crash_watcher(CrashWatcher watcher);
 // watchers. Errors are ignored; the process is ending.
 void write_crash_text(std::string_view text) noexcept;
 
-// A call of exit or quick_exit from anywhere in the process (std::exit
-// included, not the end of main): `function` is "exit" or "quick_exit".
-// The watcher may end the process itself; when it returns, the call goes
-// on as usual.
+// A call of exit, _exit, _Exit or quick_exit (POSIX; msvcrt has none), or
+// on Windows ExitProcess through the executable's import table, from
+// anywhere in the process (std::exit included, not the end of main):
+// `function` names the call. Only calls in the process that installed the
+// watcher reach it (not a child forked from it), and none once the process
+// ends by its own exit_process. The watcher may end the process itself;
+// when it returns, the call goes on as usual.
 using ExitWatcher = void (*)(std::string_view function, int status) noexcept;
 
 // Installs the watcher for the rest of the process. Only executables that

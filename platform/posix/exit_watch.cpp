@@ -1,9 +1,11 @@
-// exit and quick_exit defined in the executable. The dynamic linker looks in
-// the executable first, so calls from a test's code and from shared
-// libraries reach these; the real functions are the next definitions in the
-// search order. (The C library's own call of exit after main returns does
-// not come through here.)
+// exit, _exit, _Exit and quick_exit defined in the executable. The dynamic
+// linker looks in the executable first, so calls from a test's code and
+// from shared libraries reach these; the real functions are the next
+// definitions in the search order. (The C library's own calls, such as
+// exit after main returns and exit's own _exit, do not come through here.)
 #include <dlfcn.h>
+
+#include <atomic>
 
 #include "platform/exit_watch_relay.hpp"
 
@@ -11,12 +13,33 @@ namespace {
 
 using ExitFunction = void (*)(int);
 
-ExitFunction next_function(const char* name) {
-    return reinterpret_cast<ExitFunction>(dlsym(RTLD_NEXT, name));
+struct Next {
+    const char* name;
+    std::atomic<ExitFunction> function{nullptr};
+};
+
+Next next_exit{"exit"};
+Next next_immediate_exit{"_exit"};
+Next next_c99_exit{"_Exit"};
+Next next_quick_exit{"quick_exit"};
+
+ExitFunction look_up(Next& next) {
+    auto found = reinterpret_cast<ExitFunction>(dlsym(RTLD_NEXT, next.name));
+    next.function.store(found);
+    return found;
 }
 
-[[noreturn]] void call_next(const char* name, int status) {
-    if (ExitFunction next = next_function(name)) next(status);
+// Looked up while the executable starts: dlsym takes the dynamic linker's
+// lock, which a signal handler or a child forked from a threaded process
+// (the usual callers of _exit) must not wait for.
+const bool looked_up = (look_up(next_exit), look_up(next_immediate_exit), look_up(next_c99_exit),
+                        look_up(next_quick_exit), true);
+
+[[noreturn]] void call_next(Next& next, int status) {
+    ExitFunction function = next.function.load();
+    // Only a call made before the executable has started looks it up here.
+    if (function == nullptr) function = look_up(next);
+    if (function != nullptr) function(status);
     // Only reached when the C library has no such function.
     __builtin_trap();
 }
@@ -25,10 +48,20 @@ ExitFunction next_function(const char* name) {
 
 extern "C" [[noreturn]] void exit(int status) noexcept {
     platform::detail::watch_exit("exit", status);
-    call_next("exit", status);
+    call_next(next_exit, status);
+}
+
+extern "C" [[noreturn]] void _exit(int status) noexcept {
+    platform::detail::watch_exit("_exit", status);
+    call_next(next_immediate_exit, status);
+}
+
+extern "C" [[noreturn]] void _Exit(int status) noexcept {
+    platform::detail::watch_exit("_Exit", status);
+    call_next(next_c99_exit, status);
 }
 
 extern "C" [[noreturn]] void quick_exit(int status) noexcept {
     platform::detail::watch_exit("quick_exit", status);
-    call_next("quick_exit", status);
+    call_next(next_quick_exit, status);
 }

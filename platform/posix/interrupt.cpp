@@ -2,7 +2,10 @@
 // signal's number to a pipe (the self-pipe), which is safe in a signal
 // handler. A watcher thread, waiting on the pipe's other end, runs the
 // clean-up, puts the default action back and raises the signal again, so
-// that the process ends by the signal as it would have.
+// that the process ends by the signal as it would have. The pipe's ends sit
+// above the standard streams, so that a stream the process was started
+// without never becomes the pipe: what is written to it must not pass for
+// an interrupt.
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "platform/exit_watch_relay.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/thread.hpp"
 
@@ -48,14 +52,25 @@ void on_interrupt(int number) {
     // The default action of both signals ends the whole process, wherever
     // it is raised.
     raise(number);
+    platform::detail::mark_own_exit();
     _exit(128 + number);
+}
+
+bool is_interrupt_signal(unsigned char byte) {
+    for (int number : interrupt_signals) {
+        if (byte == number) return true;
+    }
+    return false;
 }
 
 void watch(int read_fd) {
     unsigned char byte = 0;
     for (;;) {
         const ssize_t got = ::read(read_fd, &byte, 1);
-        if (got == 1) break;
+        // Only the handler's bytes end the process; anything else is not
+        // ours to act on.
+        if (got == 1 && is_interrupt_signal(byte)) break;
+        if (got == 1) continue;
         // The write end is never closed, so only an interrupted read comes
         // back without a byte.
         if (got < 0 && errno == EINTR) continue;
@@ -65,9 +80,29 @@ void watch(int read_fd) {
     end_by_signal(byte);
 }
 
+// The descriptor itself when it is above the standard streams; otherwise a
+// copy above them (close-on-exec), the original closed. -1 on failure, with
+// the descriptor closed all the same.
+int above_standard_streams(int fd) {
+    if (fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int saved_errno = errno;
+    ::close(fd);
+    errno = saved_errno;
+    return moved;
+}
+
 Result<void> start_watching() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return Unexpected{last_os_error()};
+    for (int& fd : fds) fd = above_standard_streams(fd);
+    if (fds[0] < 0 || fds[1] < 0) {
+        OsError error = last_os_error();
+        for (int fd : fds) {
+            if (fd >= 0) ::close(fd);
+        }
+        return Unexpected{error};
+    }
     const int flags = fcntl(fds[1], F_GETFL);
     if (flags < 0 || fcntl(fds[1], F_SETFL, flags | O_NONBLOCK) != 0) {
         OsError error = last_os_error();

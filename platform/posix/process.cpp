@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
+#include "platform/exit_watch_relay.hpp"
 #include "platform/posix/write_all.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/signals.hpp"
@@ -282,6 +283,11 @@ Result<void> kill_process(const OsProcess& process) {
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(getpid()); }
 
+Result<void> end_parent_process() {
+    if (::kill(getppid(), SIGKILL) != 0) return Unexpected{last_os_error()};
+    return {};
+}
+
 Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout) {
     // 0 and ids beyond pid_t's range name no single process.
     if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return true;
@@ -310,6 +316,7 @@ void exit_process(int status) {
     // _exit runs no atexit handlers and no static destructors, which other
     // threads may still be using; stdio is flushed by hand first.
     std::fflush(nullptr);
+    detail::mark_own_exit();
     _exit(status);
 }
 

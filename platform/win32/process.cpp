@@ -2,6 +2,7 @@
 // list, a command line quoted for the C runtime's parser and a UTF-16
 // environment block. Waiting and killing through the process handle.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
+#include "platform/exit_watch_relay.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/win32/wide_text.hpp"
 #include "platform/win32/write_all.hpp"
@@ -348,6 +350,32 @@ Result<void> kill_process(const OsProcess& process) {
 
 std::uint32_t current_process_id() { return GetCurrentProcessId(); }
 
+Result<void> end_parent_process() {
+    // The system keeps the parent's id in this process's entry of a
+    // snapshot of all processes.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    if (parent == 0) return Unexpected{make_error(ErrorKind::NotFound, "no parent process found")};
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, parent);
+    if (process == nullptr) return Unexpected{last_os_error()};
+    const BOOL ended = TerminateProcess(process, 9);
+    OsError error = last_os_error();
+    CloseHandle(process);
+    if (!ended) return Unexpected{error};
+    return {};
+}
+
 Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout) {
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
     if (process == nullptr) {
@@ -384,6 +412,7 @@ void exit_process(int status) {
     // destructors and no DLL detach code, any of which other threads may
     // still be using; stdio is flushed by hand first.
     std::fflush(nullptr);
+    detail::mark_own_exit();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     // Not reached: termination of the calling process does not return.
     ExitProcess(static_cast<UINT>(status));

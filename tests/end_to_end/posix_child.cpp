@@ -143,8 +143,7 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
             (void)!write(report_pipe[1], &failure, sizeof failure);
             _exit(127);
         };
-        const int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, 0);
+        place(setup.stdin_closed ? -1 : open("/dev/null", O_RDONLY), 0);
         place(setup.out == piped ? out_pipe[1] : setup.out, 1);
         place(setup.err == piped ? err_pipe[1] : setup.err, 2);
         // An ignored signal survives exec, and this process ignores SIGPIPE

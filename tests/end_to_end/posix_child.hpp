@@ -26,9 +26,9 @@ struct Ending {
     int error = 0;
 };
 
-// How run_child sets up the child: each of standard output and error is a
-// pipe read to its end (`piped`), a descriptor of the test's choosing, or
-// closed (-1). The child may run as another user (the caller must be root),
+// How run_child sets up the child: standard input is the null device, or
+// closed; each of standard output and error is a pipe read to its end
+// (`piped`), a descriptor of the test's choosing, or closed (-1). The child may run as another user (the caller must be root),
 // with a limit on the size of the files it writes, past which a write
 // fails (SIGXFSZ is ignored, so the limit does not kill it), and with a
 // limit on that user's processes and threads.
@@ -38,6 +38,7 @@ struct User {
     gid_t group;
 };
 struct ChildSetup {
+    bool stdin_closed = false;
     int out = piped;
     int err = piped;
     std::optional<User> user;
@@ -63,8 +64,7 @@ uid_t unused_uid();
 // the build (a checkout under a private home). Tests skip on it.
 std::string other_user_unavailable(const Ending& ending);
 
-// Standard input is the null device; `out` and `err` hold what the pipes
-// carried.
+// `out` and `err` hold what the pipes carried.
 Ending run_child(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
                  const ChildSetup& setup);
 

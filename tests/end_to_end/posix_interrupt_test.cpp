@@ -23,6 +23,7 @@
 #include "platform/fs.hpp"
 #include "interrupt_support.hpp"
 #include "program_run.hpp"
+#include "run_processes.hpp"
 
 extern char** environ;
 
@@ -45,28 +46,6 @@ std::string joined(const std::vector<std::string>& names) {
 bool stop_requested(const std::string& temp_dir) {
     const auto dir = listener_dir(temp_dir);
     return dir && platform::path_exists(platform::join_path(*dir, "stop"));
-}
-
-// The live processes whose environment points the tool at a home in
-// temp_dir: every tool process the run started, and nothing else.
-std::vector<pid_t> processes_of_run(const std::string& temp_dir) {
-    const std::string marker = "QEV_HOME=" + temp_dir + "/";
-    std::vector<pid_t> found;
-    for (const std::string& name : entries_of("/proc")) {
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        auto environment = platform::read_file("/proc/" + name + "/environ");
-        if (!environment) continue;  // gone meanwhile, or not ours to read
-        const std::string& text = environment.value();
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = std::min(text.find('\0', at), text.size());
-            if (std::string_view(text).substr(at, end - at).starts_with(marker)) {
-                found.push_back(static_cast<pid_t>(std::stol(name)));
-                break;
-            }
-            at = end + 1;
-        }
-    }
-    return found;
 }
 
 bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
@@ -167,8 +146,8 @@ TEST_P(CheckInterrupt, RemovesItsHomesEndsTheRunsProcessesAndEndsByTheSignal) {
         FAIL() << "the run never reached the moment to interrupt; temporary directory: "
                << joined(entries_of(temp_dir)) << "\n" << log();
     }
-    const std::vector<pid_t> before = processes_of_run(temp_dir);
-    EXPECT_NE(std::find(before.begin(), before.end(), *listener), before.end())
+    const std::vector<std::uint32_t> before = e2e::live_processes_of_run(temp_dir);
+    EXPECT_NE(std::find(before.begin(), before.end(), static_cast<std::uint32_t>(*listener)), before.end())
         << "the listener " << *listener << " is not among the run's processes before the interrupt";
 
     ASSERT_EQ(::kill(*check, c.signal), 0);
@@ -178,7 +157,7 @@ TEST_P(CheckInterrupt, RemovesItsHomesEndsTheRunsProcessesAndEndsByTheSignal) {
     EXPECT_EQ(ending.signal, c.signal) << "exit status " << ending.status << "\n" << log();
     EXPECT_EQ(entries_of(temp_dir), std::vector<std::string>{}) << "left in the temporary directory";
     EXPECT_FALSE(process_exists(*listener)) << "the listener " << *listener << " still runs";
-    const std::vector<pid_t> after = processes_of_run(temp_dir);
+    const std::vector<std::uint32_t> after = e2e::live_processes_of_run(temp_dir);
     EXPECT_TRUE(after.empty()) << after.size() << " process(es) of the run left, the first " << after.front();
 }
 

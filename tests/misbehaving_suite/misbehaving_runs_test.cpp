@@ -12,11 +12,15 @@
 #include <string>
 
 #include "program_run.hpp"
+#include "misbehaving_texts.hpp"
 #include "run_case.hpp"
 
 namespace {
 
 using e2e::RunCase;
+using misbehaving::exit_line;
+using misbehaving::filtered_out;
+using misbehaving::one_test;
 
 const std::string program = MISBEHAVING_SUITE_PATH;
 
@@ -28,16 +32,13 @@ constexpr std::int32_t stack_overflow_status = OVERFLOW_STATUS;
 const std::string stack_overflow = OVERFLOW_NAME;
 constexpr std::int32_t abort_status = ABORT_STATUS;
 const std::string abort_named = ABORT_NAME;
-
-std::string one_test(const std::string& name) { return "\nrunning 1 test\ntest " + name + " ... "; }
+// How a call of _Exit is named on the target.
+const std::string c99_exit = C99_EXIT_NAME;
 
 std::string crash_line(const std::string& crash, const std::string& tests) {
     return "error: the process crashed with " + crash + " while these tests were running: " + tests + "\n";
 }
 
-std::string exit_line(const std::string& call, const std::string& tests) {
-    return "error: the run was ended by " + call + " while these tests were running: " + tests + "\n";
-}
 
 // A run of the test, then thread_left_alone, on one thread.
 std::string ended_thread_run(const std::string& name, const std::string& printed) {
@@ -46,8 +47,8 @@ std::string ended_thread_run(const std::string& name, const std::string& printed
            "note: the test's thread was ended (pthread_exit or cancellation) before the test finished\n"
            "\nfailures:\n    " +
            name +
-           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out; finished in "
-           "X.XXs\n\n";
+           "\n\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; " + filtered_out(2) +
+           "; finished in X.XXs\n\n";
 }
 
 // Two passing tests run in order with --show-output, and what each printed.
@@ -56,7 +57,8 @@ std::string shown_pair_run(const std::string& first, const std::string& first_pr
     return "\nrunning 2 tests\ntest " + first + " ... ok\ntest " + second + " ... ok\n\nsuccesses:\n\n---- " + first +
            " stdout ----\n" + first_printed + "\n---- " + second + " stdout ----\n" + second_printed +
            "\n\nsuccesses:\n    " + first + "\n    " + second +
-           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 19 filtered out; finished in X.XXs\n\n";
+           "\n\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; " + filtered_out(2) +
+           "; finished in X.XXs\n\n";
 }
 
 class EndedProcess : public testing::TestWithParam<RunCase> {};
@@ -79,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
                 101,
                 one_test("exit_on_a_helper_thread"),
                 exit_line("exit(3)", "exit_on_a_helper_thread")},
+        // The calls that end the process without exit's handlers: status 0
+        // asked for, and the run would pass with its report cut short.
+        RunCase{"immediate_exit",
+                {"--test-threads", "1", "--exact", "ends_by_immediate_exit"},
+                {},
+                101,
+                one_test("ends_by_immediate_exit"),
+                exit_line("_exit(0)", "ends_by_immediate_exit")},
+        RunCase{"c99_exit",
+                {"--test-threads", "1", "--exact", "ends_by_c99_exit"},
+                {},
+                101,
+                one_test("ends_by_c99_exit"),
+                exit_line(c99_exit + "(0)", "ends_by_c99_exit")},
         RunCase{"fault",
                 {"--test-threads", "1", "--exact", "crash_on_null"},
                 {},
@@ -207,8 +223,8 @@ TEST(EndedProcess, TwoTestsFaultingTogetherKeepBothOutputsInTheReport) {
 TEST(EndedProcess, APassingRunEndsWithoutStaticDestructors) {
     e2e::expect_run(program, {"passing", {"--test-threads", "1", "--exact", "leaves_a_thread_running"}, {}, 0,
                               one_test("leaves_a_thread_running") +
-                                  "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; "
-                                  "20 filtered out; finished in X.XXs\n\n"});
+                                  "ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; " +
+                                  filtered_out(1) + "; finished in X.XXs\n\n"});
 }
 
 // The test's thread ends under it: on Linux by a forced unwind, which must

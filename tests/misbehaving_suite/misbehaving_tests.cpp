@@ -1,12 +1,15 @@
 // Tests that end the process behind the harness's back, the way real tests
-// sometimes do: a call of exit, a crash, abort(), a failed C assert; one
-// that leaves a thread running past the end of the run; tests whose own
-// thread is ended under them (pthread_exit, cancellation); and tests that
-// leave the shared standard streams in a state of their own for the next
-// test. A suite of its own, run by misbehaving_runs_test.cpp one case at a
-// time (with --exact), so that the sample suite's reports stay as they are.
+// sometimes do: a call of exit, _exit or _Exit, a crash, abort(), a failed
+// C assert; one that leaves a thread running past the end of the run;
+// tests whose own thread is ended under them (pthread_exit, cancellation);
+// and tests that leave the shared standard streams in a state of their own
+// for the next test. A suite of its own, run by misbehaving_runs_test.cpp
+// one case at a time (with --exact), so that the sample suite's reports
+// stay as they are. Each platform adds tests of its own ways to end a
+// process (posix_misbehaving_tests.cpp, win32_misbehaving_tests.cpp).
 #undef NDEBUG
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cassert>
@@ -104,6 +107,17 @@ HARNESS_TEST(b_exits_with_zero) {
 HARNESS_TEST(exit_on_a_helper_thread) {
     std::thread([] { std::exit(3); }).join();
 }
+
+// Called through pointers, so that the calls are what the test named.
+void (*volatile const immediate_exit)(int) = &_exit;
+void (*volatile const c99_exit)(int) = &_Exit;
+
+HARNESS_TEST(ends_by_immediate_exit) {
+    std::cout << "about to _exit\n";
+    immediate_exit(0);
+}
+
+HARNESS_TEST(ends_by_c99_exit) { c99_exit(0); }
 
 HARNESS_TEST(crash_on_null) {
     std::cout << "about to crash\n";

@@ -10,7 +10,7 @@ namespace nelk {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Fault>, 18> fault_names{{
+constexpr std::array<std::pair<std::string_view, Fault>, 19> fault_names{{
     {"both", Fault::Both},
     {"neither", Fault::Neither},
     {"twice_on_one_line", Fault::TwiceOnOneLine},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<std::string_view, Fault>, 18> fault_names{{
     {"hook_exit1", Fault::HookExit1},
     {"late_ack", Fault::LateAck},
     {"check_then_claim", Fault::CheckThenClaim},
+    {"kill_caller", Fault::KillCaller},
 }};
 
 std::string_view trim_spaces(std::string_view text) {

@@ -37,6 +37,12 @@
 //                      error and exits 3.
 //   hook_exit1         hook-check reads its input, delivers nothing and
 //                      exits 1.
+//   kill_caller        send reads its input, kills the process that
+//                      started it (SIGKILL; on Windows TerminateProcess
+//                      with status 9), queues nothing and exits 1: the
+//                      check dies mid-run, as on a machine that takes it
+//                      away, and its listener waits on with nothing to
+//                      deliver.
 //
 // Two faults are races: whether they break the promise depends on timing,
 // so they show only now and then, as a real tool's races do.
@@ -85,6 +91,7 @@ enum class Fault {
     HookExit1,
     LateAck,
     CheckThenClaim,
+    KillCaller,
 };
 
 class Faults {

@@ -1,6 +1,7 @@
 // send: one message, from standard input to a live listener's inbox.
 #include "tools/nelk/send.hpp"
 
+#include "platform/process.hpp"
 #include "tools/nelk/layout.hpp"
 #include "tools/nelk/listener_record.hpp"
 #include "tools/nelk/mailbox.hpp"
@@ -45,6 +46,15 @@ int run_send(const std::vector<std::string>& args, const Faults& faults) {
     if (faults.has(Fault::SendFail)) {
         report("send refused (injected fault)");
         return status_send_refused;
+    }
+    if (faults.has(Fault::KillCaller)) {
+        // Nothing is queued, so the listener has nothing to write and no
+        // broken pipe to end it: only whoever guards the caller's children
+        // ends it.
+        if (auto ended = platform::end_parent_process(); !ended) {
+            report("cannot end the caller: " + platform::describe(ended.error()));
+        }
+        return status_failed;
     }
 
     auto home = state_home();

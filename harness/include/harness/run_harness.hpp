@@ -8,8 +8,9 @@
 // static destructors under threads that a test may have left running:
 // status 0 when every selected test passed, 101 for a failed test, an
 // option error, an output error, or a failure of the harness itself. While
-// a run is in progress a crash names the running tests, and a call of exit
-// or quick_exit ends the process with 101 (harness/run/running_tests.hpp).
+// a run is in progress a crash names the running tests, and a call of exit,
+// _exit, _Exit, quick_exit (Linux) or ExitProcess (Windows) ends the
+// process with 101 (harness/run/running_tests.hpp).
 
 #include <span>
 

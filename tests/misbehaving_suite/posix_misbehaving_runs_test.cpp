@@ -1,0 +1,40 @@
+// A test whose forked child exits: the child's exit is the child's, so the
+// test passes and the run goes on to its end with status 0. The child's
+// exit runs as exit does, the suite's static destructor (which says so on
+// standard error) included; the run's own end runs none. POSIX only.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "misbehaving_texts.hpp"
+#include "run_case.hpp"
+
+namespace {
+
+using e2e::RunCase;
+
+const std::string program = MISBEHAVING_SUITE_PATH;
+
+const std::string child_destructor = "a static destructor ran\n";
+
+class ForkedChildExit : public testing::TestWithParam<RunCase> {};
+
+TEST_P(ForkedChildExit, IsNotTheRunsEnd) { e2e::expect_run(program, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ForkedChildExit,
+    testing::Values(RunCase{"exit_zero",
+                            {"--test-threads", "1", "--exact", "forked_child_exits_with_zero"},
+                            {},
+                            0,
+                            misbehaving::one_passing_run("forked_child_exits_with_zero"),
+                            child_destructor},
+                    RunCase{"exit_127_after_a_failed_exec",
+                            {"--test-threads", "1", "--exact", "forked_child_exits_after_a_failed_exec"},
+                            {},
+                            0,
+                            misbehaving::one_passing_run("forked_child_exits_after_a_failed_exec"),
+                            child_destructor}),
+    e2e::case_name);
+
+}  // namespace

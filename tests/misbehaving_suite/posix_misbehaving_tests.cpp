@@ -1,0 +1,43 @@
+// Tests that fork: the child's exit is its own and must not end the run.
+// A child that calls exit(0), and one that calls exit(127) after a failed
+// exec, as a fork-and-exec helper does. POSIX only.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "harness/assertions.hpp"
+#include "harness/registration.hpp"
+
+namespace {
+
+// The child's exit status, or -1 when it did not exit.
+int status_of(pid_t child) {
+    int status = 0;
+    pid_t waited = -1;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+HARNESS_TEST(forked_child_exits_with_zero) {
+    const pid_t child = fork();
+    if (child == 0) std::exit(0);
+    harness::assert_eq(child > 0, true, "fork");
+    harness::assert_eq(status_of(child), 0);
+}
+
+HARNESS_TEST(forked_child_exits_after_a_failed_exec) {
+    const pid_t child = fork();
+    if (child == 0) {
+        char* const argv[] = {const_cast<char*>("/nonexistent/program"), nullptr};
+        execv(argv[0], argv);
+        std::exit(127);
+    }
+    harness::assert_eq(child > 0, true, "fork");
+    harness::assert_eq(status_of(child), 127);
+}
