@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -11,6 +12,12 @@
 #include "harness/registration.hpp"
 
 namespace {
+
+// Set in a forked child before it exits. Under LeakSanitizer (the
+// sanitizer builds) the child's exit would check the heap it shares with
+// the run and exit 1 for the run's memory, which is not the child's to
+// free: that check is the run's own, not the child's.
+std::atomic<bool> in_forked_child{false};
 
 // The child's exit status, or -1 when it did not exit.
 int status_of(pid_t child) {
@@ -24,9 +31,16 @@ int status_of(pid_t child) {
 
 }  // namespace
 
+// LeakSanitizer asks this before its check at exit; without the sanitizer
+// nothing calls it.
+extern "C" int __lsan_is_turned_off() { return in_forked_child.load() ? 1 : 0; }
+
 HARNESS_TEST(forked_child_exits_with_zero) {
     const pid_t child = fork();
-    if (child == 0) std::exit(0);
+    if (child == 0) {
+        in_forked_child.store(true);
+        std::exit(0);
+    }
     harness::assert_eq(child > 0, true, "fork");
     harness::assert_eq(status_of(child), 0);
 }
@@ -34,6 +48,7 @@ HARNESS_TEST(forked_child_exits_with_zero) {
 HARNESS_TEST(forked_child_exits_after_a_failed_exec) {
     const pid_t child = fork();
     if (child == 0) {
+        in_forked_child.store(true);
         char* const argv[] = {const_cast<char*>("/nonexistent/program"), nullptr};
         execv(argv[0], argv);
         std::exit(127);
