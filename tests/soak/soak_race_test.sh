@@ -34,7 +34,7 @@ print("\n".join(sorted({r["class"] for r in map(json.loads, open(sys.argv[1])) i
 }
 count() { python3 -c 'import json, sys; print(sum(1 for r in map(json.loads, open(sys.argv[1])) if (r["class"] == "pass") == (sys.argv[2] == "pass")))' "$work/$1/results.jsonl" "$2"; }
 
-NELK_LATE_ACK_ONE_IN=2 soak late late_ack --runs 40 --parallel 4 "$@"
+NELK_LATE_ACK_ONE_IN=2 soak late late_ack --runs 40 --parallel 2 "$@"
 failed=$(count late failed)
 [ "$status" -eq 1 ] || fail "late_ack: exit status $status, expected 1"
 [ "$failed" -ge 2 ] && [ "$failed" -le 38 ] || fail "late_ack: $failed of 40 runs failed, expected 2 to 38"
@@ -50,7 +50,7 @@ run=$(python3 -c 'import json, sys; print(next(r["run"] for r in map(json.loads,
   fail "hunt: runs went on after the failure of run $run"
 grep -qF "stream_count=1 hook_count=1" "$work/hunt/run-$run/stdout" || fail "hunt: run $run kept no report of the failure"
 
-soak claim check_then_claim --runs 20 --parallel 4 "$@"
+soak claim check_then_claim --runs 20 --parallel 2 "$@"
 [ "$status" -le 1 ] || fail "check_then_claim: exit status $status"
 classes=$(failure_classes claim)
 [ -z "$classes" ] || [ "$classes" = "$double" ] || fail "check_then_claim: failures other than a double delivery: $classes"
