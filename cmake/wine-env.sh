@@ -17,9 +17,8 @@ wine_loader=${WINE_LOADER:-$(command -v wine64 || command -v wine || echo /usr/l
 # The server: Debian's own binary first, as its wineserver wrapper forces
 # -p0 (no idle time); otherwise the one beside the loader, or on PATH. A
 # loader that has to start the server on its own then starts this one.
-# WINE_SERVER overrides.
-wine_server=${WINE_SERVER:-}
-if [ -z "$wine_server" ] && [ -n "$wine_loader" ]; then
+wine_server=
+if [ -n "$wine_loader" ]; then
     for candidate in /usr/lib/wine/wineserver64 "${wine_loader%/*}/wineserver64" "${wine_loader%/*}/wineserver"; do
         if [ -x "$candidate" ]; then
             wine_server=$candidate
@@ -35,5 +34,3 @@ wine_setup_lock="$WINEPREFIX.setup.lock"
 # Held shared by every running program, exclusively while stopping, so that
 # one run's clean-up does not kill the programs of another run.
 wine_busy_lock="$WINEPREFIX.busy.lock"
-# Touched whenever a program ends: the server's idle time counts from it.
-wine_last_run="$WINEPREFIX.last-run"

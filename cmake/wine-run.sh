@@ -16,45 +16,33 @@ if [ -z "$wine_loader" ]; then
     exit 1
 fi
 
-# How long the server stays up once no program runs (cmake/wine-idle-stop.sh
-# ends it then); scripts/wine-stop.sh (and the CTest clean-up) end it sooner.
-idle_seconds=${WINE_IDLE_SECONDS:-30}
+# How long the server stays up once no program runs; scripts/wine-stop.sh
+# (and the CTest clean-up) end it sooner.
+idle_seconds=30
 
 mkdir -p "$WINEPREFIX"
 exec 8>"$wine_setup_lock"
 flock 8
 
-# Status 0: this call started the server (2: one was running already). The
-# server gets no idle time of its own (-p alone): one that ends by itself
-# can be going away just as this program connects, and the program then
-# dies at once. It is stopped under these locks instead.
-server_status=0
-"$wine_server" -p </dev/null >/dev/null 2>&1 8>&- || server_status=$?
-
 if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
     echo "wine-run.sh: creating the Wine prefix $WINEPREFIX (once, takes a while)" >&2
+    "$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || true
     # Started from the prefix so that no service keeps a build directory as
     # its working directory.
     (cd "$WINEPREFIX" && "$wine_loader" wineboot.exe --init) \
         </dev/null >"$WINEPREFIX/.prefix-create.log" 2>&1 8>&-
     touch "$WINEPREFIX/.prefix-ready"
-elif [ "$server_status" -eq 0 ]; then
-    # A new server session boots Wine's services with the first program;
-    # let a program with no streams be that one.
-    (cd "$WINEPREFIX" && "$wine_loader" cmd.exe /c exit) </dev/null >/dev/null 2>&1 8>&-
-fi
-if [ "$server_status" -eq 0 ]; then
-    touch "$wine_last_run"
-    # Its own session, so that no clean-up of the test that happened to
-    # start the server ends it; no stream or lock of ours.
-    setsid "$(dirname "$0")/wine-idle-stop.sh" "$idle_seconds" </dev/null >/dev/null 2>&1 8>&- &
 fi
 
-# The shared lock is taken before the setup lock is let go: in between, a
-# stop (scripts/wine-stop.sh, or the idle stop) could end the server this
-# call has just found running.
-exec 9>"$wine_busy_lock"
-flock -s 9
+# Status 0: this call started the server (2: one was running already). A new
+# server session boots Wine's services with the first program; let a program
+# with no streams be that one.
+server_status=0
+"$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || server_status=$?
+if [ "$server_status" -eq 0 ]; then
+    (cd "$WINEPREFIX" && "$wine_loader" cmd.exe /c exit) </dev/null >/dev/null 2>&1 8>&-
+fi
+
 exec 8>&-
 
 # Wine gives every Windows process it starts the Unix standard error of its
@@ -65,7 +53,7 @@ exec 8>&-
 # relay that is ended once the program has ended. The relay holds the
 # coprocess's output pipe (its descriptor 3) while it runs, so this shell
 # sees when it is done.
-coproc RELAY { exec cat 3>&1 >&2 9>&-; }
+coproc RELAY { exec cat 3>&1 >&2; }
 relay_pid=$RELAY_PID
 # Bash closes a coprocess's descriptors when it reaps it; copies stay open.
 exec {relay_in}>&"${RELAY[1]}" {relay_done}<&"${RELAY[0]}"
@@ -75,9 +63,10 @@ exec {coproc_in}>&- {coproc_out}<&-
 # The shell stays as the program's parent and holds the shared lock itself,
 # for the same reason: a child left running would otherwise hold it long
 # after the program ended.
+exec 9>"$wine_busy_lock"
+flock -s 9
 status=0
 "$wine_loader" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
-touch "$wine_last_run"
 exec 9>&- {relay_in}>&-
 
 # Whatever the program wrote is in the pipe already: the relay passes it on
