@@ -4,6 +4,8 @@
 // definitions in the search order. (The C library's own calls, such as
 // exit after main returns and exit's own _exit, do not come through here.)
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -46,22 +48,26 @@ const bool looked_up = (look_up(next_exit), look_up(next_immediate_exit), look_u
 
 }  // namespace
 
-extern "C" [[noreturn]] void exit(int status) noexcept {
+// Declared as the C library declares them (its headers come first, above),
+// so that every compiler takes these for the same functions: noreturn in
+// the GNU form, which may follow a first declaration, and noexcept where
+// the library's declaration has it (_exit's has none).
+extern "C" __attribute__((noreturn)) void exit(int status) noexcept {
     platform::detail::watch_exit("exit", status);
     call_next(next_exit, status);
 }
 
-extern "C" [[noreturn]] void _exit(int status) noexcept {
+extern "C" __attribute__((noreturn)) void _exit(int status) {
     platform::detail::watch_exit("_exit", status);
     call_next(next_immediate_exit, status);
 }
 
-extern "C" [[noreturn]] void _Exit(int status) noexcept {
+extern "C" __attribute__((noreturn)) void _Exit(int status) noexcept {
     platform::detail::watch_exit("_Exit", status);
     call_next(next_c99_exit, status);
 }
 
-extern "C" [[noreturn]] void quick_exit(int status) noexcept {
+extern "C" __attribute__((noreturn)) void quick_exit(int status) noexcept {
     platform::detail::watch_exit("quick_exit", status);
     call_next(next_quick_exit, status);
 }
