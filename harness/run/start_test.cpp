@@ -1,7 +1,6 @@
 // Starting one test, and the worker's stack size.
 #include "harness/run/start_test.hpp"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,22 +33,14 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
 
     static const std::size_t stack_size = worker_stack_size(platform::get_env("MIN_STACK"));
     const WorkerSettings settings{options.no_capture, options.time_limits};
-    // Shared with the watch on the worker's end, which outlives the worker.
-    auto result_sent = std::make_shared<std::atomic<bool>>(false);
+    // The worker's end is not watched (platform::Thread::watch_end): under
+    // Wine the watch has been seen to fire for a worker that went on to
+    // pass, failing it falsely. Until that is understood, a worker that
+    // the system ends on the spot (TerminateThread) leaves the run waiting.
     auto started = spawn_thread(
-        std::string(test.descriptor.name),
-        [settings, id, test, results, result_sent] { run_one_test(settings, id, test, *results, result_sent.get()); },
+        std::string(test.descriptor.name), [settings, id, test, results] { run_one_test(settings, id, test, *results); },
         stack_size);
-    if (started) {
-        platform::Thread worker = std::move(started).value();
-        // Without the watch only such an end goes unnoticed.
-        (void)worker.watch_end([results, id, descriptor = test.descriptor, result_sent] {
-            if (result_sent->load()) return;
-            results->send(
-                FinishedTest{id, descriptor, TestOutcome::FailedWithMessage{thread_gone_message}, std::nullopt, {}});
-        });
-        return worker;
-    }
+    if (started) return std::move(started).value();
     // At the system's limit on threads the test still runs, on this thread.
     if (started.error().kind == platform::ErrorKind::WouldBlock) {
         run_one_test(settings, id, test, *results);
