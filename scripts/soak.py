@@ -33,7 +33,8 @@ run time's median, 95th percentile and maximum. A run in which no test
 ran counts as "no result", not a pass.
   --runs K           how many runs (default 100, or no limit with
                      --duration alone)
-  --parallel P       how many at once (default: the processor count)
+  --parallel P       how many at once (default: 8 per processor, or one
+                     per processor with --windows)
   --max-fail K       start no further run once K runs have failed; the
                      runs in flight finish and count (--max-fail 1 ends
                      the hunt at the first failure, its report kept)
@@ -321,7 +322,7 @@ def merge(folders):
 class Options:
     def __init__(self):
         self.runs = None
-        self.parallel = os.cpu_count() or 1
+        self.parallel = None
         self.max_fail = None
         self.duration = None
         self.duration_text = ""
@@ -329,6 +330,21 @@ class Options:
         self.executable = ""
         self.keep = ""
         self.args = []
+
+
+# Runs at once per processor. A run spends most of its 0.6 s in the check's
+# fixed pauses, so natively many runs share a processor; 8 per processor
+# came within a tenth of the most runs per second on a 2-core machine, with
+# every run far inside the check's limits (from 24 per processor on, runs of
+# the correct tool failed). Under Wine a run costs ten times the processor
+# time, and from 4 per processor on the listener missed the check's pause.
+RUNS_PER_PROCESSOR = 8
+RUNS_PER_PROCESSOR_UNDER_WINE = 1
+
+
+def default_parallel(windows):
+    processors = len(os.sched_getaffinity(0)) or 1
+    return processors * (RUNS_PER_PROCESSOR_UNDER_WINE if windows else RUNS_PER_PROCESSOR)
 
 
 def from_caller(path):
@@ -373,6 +389,8 @@ def parse(argv):
             options.keep = from_caller(value)
     if options.runs is None and options.duration is None:
         options.runs = 100
+    if options.parallel is None:
+        options.parallel = default_parallel(options.windows)
     if options.keep and os.path.exists(os.path.join(options.keep, "results.jsonl")):
         raise UsageError(f"{options.keep} holds results already; name a new or empty folder")
     return options

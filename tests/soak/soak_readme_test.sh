@@ -16,12 +16,14 @@ fail() { echo "soak_readme_test: $1" >&2; exit 1; }
 
 # Runs a command line of the README (an indented code line, given here in
 # full so that it is checked to be there), with this build named after the
-# script's options.
+# script's options. Two runs at once, not the default's many: the sanitizer
+# builds take several times the processor time of a release build, and
+# many of them at once would run past the check's own limits.
 run_readme_command() {
   local line=$1
   grep -qxF "    $line" "$readme" || fail "README.md has no command line: $line"
   line=${line/scripts\/soak.sh/\"\$root/scripts/soak.sh\"}
-  [[ $line == *--keep* ]] && line+=' --executable "$executable"'
+  [[ $line == *--keep* ]] && line+=' --executable "$executable" --parallel 2'
   root=$root executable=$executable bash -c "$line" >stdout.txt 2>stderr.txt
 }
 masked() { sed -E -e 's/[0-9]+\.[0-9]{3} s/T s/g' -e 's/ runs on .*/ runs on HOST/'; }
