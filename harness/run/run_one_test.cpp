@@ -54,9 +54,8 @@ TestOutcome thread_ended_outcome() noexcept {
 // One test's run on its worker, and the one result it owes the run.
 class Worker {
 public:
-    Worker(const WorkerSettings& settings, std::size_t id, const RegisteredTest& test, ResultChannel& results,
-           std::atomic<bool>* result_sent)
-        : settings_(settings), id_(id), test_(test), results_(results), result_sent_(result_sent) {}
+    Worker(const WorkerSettings& settings, std::size_t id, const RegisteredTest& test, ResultChannel& results)
+        : settings_(settings), id_(id), test_(test), results_(results) {}
 
     // Runs the test and sends its result. What it throws is the harness's
     // own failure at step_, and no result was sent.
@@ -120,7 +119,6 @@ private:
         send_result(results_,
                     FinishedTest{id_, test_.descriptor, std::move(outcome), exec_time_, std::move(captured_)});
         sent_ = true;
-        if (result_sent_ != nullptr) result_sent_->store(true);
     }
 
     // Sends the outcome; when that fails, a bare failure in its place (a
@@ -148,7 +146,6 @@ private:
     std::size_t id_;
     const RegisteredTest& test_;
     ResultChannel& results_;
-    std::atomic<bool>* result_sent_;
     WorkerStep step_ = WorkerStep::StartTest;
     std::optional<platform::MonotonicClock::time_point> started_;
     std::optional<ExecTime> exec_time_;
@@ -161,9 +158,8 @@ private:
 // Not checked for null references: GCC binds the handler's reference to a
 // forced unwind (a foreign exception) to null, which UBSan reports.
 [[gnu::no_sanitize("null")]] void run_one_test(const WorkerSettings& settings, std::size_t id,
-                                               const RegisteredTest& test, ResultChannel& results,
-                                               std::atomic<bool>* result_sent) {
-    Worker worker(settings, id, test, results, result_sent);
+                                               const RegisteredTest& test, ResultChannel& results) {
+    Worker worker(settings, id, test, results);
     try {
         worker.run();
     } catch (abi::__forced_unwind&) {

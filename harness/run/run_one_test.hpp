@@ -14,7 +14,6 @@
 // The worker puts the standard streams' state back as the run found it
 // (restore_stream_state, harness/failure/capture.hpp) before the result goes.
 
-#include <atomic>
 #include <cstddef>
 #include <optional>
 
@@ -39,11 +38,8 @@ struct WorkerSettings {
 
 // A benchmark entry run as a plain test runs its body once. On the main
 // thread (no thread could be started for the test) a test that ends its
-// thread ends the run: stop_on_main_thread, status 101. `result_sent`,
-// when given, is set once the result has been sent, so that a watcher of
-// the thread's end can tell a thread that sent it from one that the
-// system ended first.
+// thread ends the run: stop_on_main_thread, status 101.
 void run_one_test(const WorkerSettings& settings, std::size_t id, const RegisteredTest& test,
-                  ResultChannel& results, std::atomic<bool>* result_sent = nullptr);
+                  ResultChannel& results);
 
 }  // namespace harness
