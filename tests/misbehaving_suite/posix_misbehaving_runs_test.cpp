@@ -1,7 +1,8 @@
 // A test whose forked child exits: the child's exit is the child's, so the
 // test passes and the run goes on to its end with status 0. The child's
 // exit runs as exit does, the suite's static destructor (which says so on
-// standard error) included; the run's own end runs none. POSIX only.
+// standard error) included; the run's own end runs none. And quick_exit,
+// which ends the run as the other exits do. POSIX only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,5 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
                             misbehaving::one_passing_run("forked_child_exits_after_a_failed_exec"),
                             child_destructor}),
     e2e::case_name);
+
+class QuickExit : public testing::TestWithParam<RunCase> {};
+
+TEST_P(QuickExit, EndsTheRunWithFailure) { e2e::expect_run(program, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Runs, QuickExit,
+                         testing::Values(RunCase{"quick_exit_zero",
+                                                 {"--test-threads", "1", "--exact", "ends_by_quick_exit"},
+                                                 {},
+                                                 101,
+                                                 misbehaving::one_test("ends_by_quick_exit"),
+                                                 misbehaving::exit_line("quick_exit(0)", "ends_by_quick_exit")}),
+                         e2e::case_name);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Tests that fork: the child's exit is its own and must not end the run.
-// A child that calls exit(0), and one that calls exit(127) after a failed
-// exec, as a fork-and-exec helper does. POSIX only.
+// What only POSIX has. Tests that fork: the child's exit is its own and
+// must not end the run; a child that calls exit(0), and one that calls
+// exit(127) after a failed exec, as a fork-and-exec helper does. And a test
+// that ends the run by quick_exit, which the Windows C runtime lacks.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,3 +57,9 @@ HARNESS_TEST(forked_child_exits_after_a_failed_exec) {
     harness::assert_eq(child > 0, true, "fork");
     harness::assert_eq(status_of(child), 127);
 }
+
+// Called through a pointer, as in the suite's other exits, so that the
+// compiler sees no end of the test here.
+void (*volatile const quick_exit_call)(int) = &std::quick_exit;
+
+HARNESS_TEST(ends_by_quick_exit) { quick_exit_call(0); }
