@@ -336,7 +336,7 @@ class Options:
 # fixed pauses, so natively many runs share a processor; 8 per processor
 # came within a tenth of the most runs per second on a 2-core machine, with
 # every run far inside the check's limits (from 24 per processor on, runs of
-# the correct tool failed). Under Wine a run costs ten times the processor
+# the correct tool failed). Under Wine a run costs eight times the processor
 # time, and from 4 per processor on the listener missed the check's pause.
 RUNS_PER_PROCESSOR = 8
 RUNS_PER_PROCESSOR_UNDER_WINE = 1
