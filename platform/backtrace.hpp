@@ -8,9 +8,10 @@
 // the system can tell (dynamic symbols, the debugging help library); a
 // frame without a name still has its module and offset.
 //
-// Source lines come from the module's DWARF debugging information on
-// POSIX (read through libdw); on Windows none are given, since no library
-// the MinGW build can use reads the DWARF of its images.
+// Source lines come from the DWARF debugging information: on POSIX of
+// every module that has it (read through libdw), on Windows of the
+// executable alone (read through libbacktrace, which reads no other image;
+// the system's DLLs carry no DWARF anyway).
 
 #include <cstddef>
 #include <cstdint>

@@ -17,7 +17,7 @@ case "$preset" in
 esac
 
 packages=(cmake ninja-build g++ libncurses-dev libdw-dev binutils)
-[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64)
+[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64 gcc-12-source)
 scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
 
 work=$(mktemp -d)

@@ -4,7 +4,8 @@
 // when it has one (MinGW keeps it unless the image is stripped, and it
 // holds internal functions too), else from the debugging help library
 // (which knows the exports of system libraries); a frame may stay without
-// a name, with its module and offset.
+// a name, with its module and offset. Source lines come from the
+// executable's DWARF; the system's modules have none.
 #include <windows.h>
 #include <dbghelp.h>
 
@@ -17,6 +18,7 @@
 
 #include "platform/backtrace.hpp"
 #include "platform/type_name.hpp"
+#include "platform/win32/source_lines.hpp"
 #include "platform/win32/wide_text.hpp"
 
 namespace platform {
@@ -237,6 +239,12 @@ StackFrame describe_frame(void* return_address) {
         frame.module = module_path(module);
         frame.module_offset = frame.address - reinterpret_cast<std::uintptr_t>(module);
         frame.symbol = module_symbols().name_of(module, frame.module, site, frame.function_start);
+        if (module == GetModuleHandleW(nullptr)) {
+            win32::SourceLine where =
+                win32::source_line_of(frame.module, reinterpret_cast<std::uintptr_t>(module), site);
+            frame.file = std::move(where.file);
+            frame.line = where.line;
+        }
     }
     if (frame.symbol.empty()) frame.symbol = symbol_lookup().name_of(site, frame.function_start);
     return frame;

@@ -1,5 +1,5 @@
 // Source lines in backtraces, read from the executable's debugging
-// information. Linux only: the Windows build shows modules and offsets.
+// information.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backtrace.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
+#include "platform/win32/source_lines.hpp"
 #include "support.hpp"
 
 namespace {
@@ -132,6 +134,25 @@ TEST(Win32ThreadEnd, IsWatchedAlsoWhenTheSystemEndsTheThread) {
     ended.get_future().wait();
     EXPECT_TRUE(thread.join().ok());
     EXPECT_FALSE(thread.watch_end([] {}).ok());
+}
+
+TEST(Win32SourceLines, AreFoundWhereverTheLoaderPutsTheExecutable) {
+    // Windows loads an executable built with dynamicbase at a random
+    // address, while its DWARF records addresses for the base its header
+    // prefers; Wine keeps that base, so the move is made up here. POSIX
+    // has the load bias of every module from the loader.
+    std::vector<platform::StackFrame> frames = platform::capture_backtrace(); const unsigned call_line = __LINE__;
+    ASSERT_FALSE(frames.empty());
+    const platform::StackFrame& here = frames[0];
+    ASSERT_EQ(here.line, call_line) << here.file;
+    const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+    const std::uintptr_t site = here.address - 1;
+    for (std::uintptr_t moved : {base + 0x10000000, base - 0x10000000, base + 0x7ff000000000}) {
+        SCOPED_TRACE(moved);
+        platform::win32::SourceLine where = platform::win32::source_line_of(here.module, moved, site - base + moved);
+        EXPECT_EQ(where.file, here.file);
+        EXPECT_EQ(where.line, call_line);
+    }
 }
 
 }  // namespace

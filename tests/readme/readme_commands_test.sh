@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The README's commands for a failing run and for a CI report, run as they
-# are written there but from another directory, through scripts/run.sh
-# against this build (RUN_BUILD_DIR). The failure report must be the one the
-# README shows, but for the values that differ from run to run; the CI
-# report must land in the caller's directory as a valid JUnit document.
+# The README's commands for a failing run, its backtrace and a CI report,
+# run as they are written there but from another directory, through
+# scripts/run.sh against this build (RUN_BUILD_DIR). The failure report must
+# be the one the README shows, but for the values that differ from run to
+# run, and so must the backtrace; the CI report must land in the caller's
+# directory as a valid JUnit document.
 # Usage: readme_commands_test.sh BUILD_DIR [--windows]
 set -u
 build_dir=$1
@@ -66,6 +67,15 @@ sed '1d;$d' stdout.txt | mask >actual.txt
 readme_output_block "$fail_command" | mask >expected.txt
 [ -s expected.txt ] || fail "README.md shows no output after: $fail_command"
 diff expected.txt actual.txt >&2 || fail "the failure report differs from the README's (- README, + run)"
+
+# The stack of the same failure: frame by frame as the README shows it,
+# each with the file and line of its call.
+backtrace_command="NELK_FAULT=both BACKTRACE=1 scripts/run.sh"
+run_readme_command "$backtrace_command" "$@"
+sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt | sed '$d' >actual-backtrace.txt
+readme_output_block "$backtrace_command" >expected-backtrace.txt
+[ -s expected-backtrace.txt ] || fail "README.md shows no output after: $backtrace_command"
+diff expected-backtrace.txt actual-backtrace.txt >&2 || fail "the backtrace differs from the README's (- README, + run)"
 
 ci_command="ALLOW_UNSTABLE_OPTIONS=1 scripts/run.sh -Z unstable-options --format junit --report-time > report.xml"
 run_readme_command "$ci_command" "$@"
