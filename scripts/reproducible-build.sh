@@ -21,7 +21,7 @@ suffix=""
 targets=(stream_hook_race reference_nelk)
 
 packages=(cmake ninja-build g++ libncurses-dev libdw-dev)
-[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64)
+[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 gcc-12-source)
 "$root/scripts/ensure-packages.sh" "${packages[@]}" || exit 1
 
 nelk_path=${NELK_PATH:-/opt/nelk/nelk}
