@@ -24,10 +24,17 @@ WRAPPER
 chmod +x "$work/wrapper"
 
 fail() { echo "soak_table_test: $1" >&2; exit 1; }
+# Two runs at once, but one under Wine: there a run takes eight times the
+# processor time, and with two starting together on a loaded machine a
+# listener of the correct tool now and then missed the check's own pause
+# for its session ("info.json missing"), a verdict of the load, not of
+# the table.
+parallel=2
+[[ " $* " == *" --windows "* ]] && parallel=1
 # Runs soak.sh with the wrapper; its standard output, error and status land
 # in $work/out, $work/err and $status.
 soak() {
-  SOAK_WRAPPER="$work/wrapper" "$root/scripts/soak.sh" --parallel 2 --executable "$executable" "$@" \
+  SOAK_WRAPPER="$work/wrapper" "$root/scripts/soak.sh" --parallel "$parallel" --executable "$executable" "$@" \
     >"$work/out" 2>"$work/err"
   status=$?
   echo "--- soak.sh $*: status $status"; cat "$work/out" "$work/err"
