@@ -2,7 +2,7 @@
 # backtrace frames on Windows: MinGW has no DWARF library of its own, and
 # only this one reads DWARF inside a PE image. Its sources come from the
 # GCC source tarball that Debian's gcc-12-source installs; the libbacktrace
-# and include folders are taken out of it once per build folder and built
+# and include folders are taken out of it once per user (below) and built
 # here with a hand-written configuration, not the library's own configure.
 #
 # Defines the object library harness_libbacktrace, whose objects go into
@@ -26,15 +26,29 @@ if(NOT GCC_SOURCE_TARBALL OR NOT EXISTS "${GCC_SOURCE_TARBALL}")
     "(scripts/ensure-packages.sh gcc-12-source), or set GCC_SOURCE_TARBALL.")
 endif()
 
-# The stamp names the tarball, so that another one is extracted afresh and
-# an extraction cut short is done again.
-set(_libbacktrace_root ${PROJECT_BINARY_DIR}/libbacktrace-source)
+# Extracted once per user, not per build folder (as the Wine prefix is
+# kept): the tarball is large, and a test run configures several build
+# folders for Windows. A lock keeps two configures from extracting at once.
+# The stamp names the tarball and its time, so that another one, or an
+# updated one, is extracted afresh and an extraction cut short is done again.
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(_libbacktrace_cache "$ENV{XDG_CACHE_HOME}")
+elseif(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "")
+  set(_libbacktrace_cache "$ENV{HOME}/.cache")
+else()
+  set(_libbacktrace_cache "${PROJECT_BINARY_DIR}")
+endif()
+set(_libbacktrace_root ${_libbacktrace_cache}/stream_hook_race/libbacktrace-source)
 set(_libbacktrace_stamp ${_libbacktrace_root}/extracted-from)
+file(TIMESTAMP ${GCC_SOURCE_TARBALL} _libbacktrace_tarball_time "%Y-%m-%dT%H:%M:%S" UTC)
+set(_libbacktrace_wanted "${GCC_SOURCE_TARBALL} ${_libbacktrace_tarball_time}")
+file(MAKE_DIRECTORY ${_libbacktrace_cache}/stream_hook_race)
+file(LOCK ${_libbacktrace_root}.lock GUARD FILE TIMEOUT 600)
 set(_libbacktrace_extracted "")
 if(EXISTS ${_libbacktrace_stamp})
   file(READ ${_libbacktrace_stamp} _libbacktrace_extracted)
 endif()
-if(NOT _libbacktrace_extracted STREQUAL GCC_SOURCE_TARBALL)
+if(NOT _libbacktrace_extracted STREQUAL _libbacktrace_wanted)
   message(STATUS "Extracting libbacktrace from ${GCC_SOURCE_TARBALL}")
   file(REMOVE_RECURSE ${_libbacktrace_root})
   file(MAKE_DIRECTORY ${_libbacktrace_root})
@@ -48,8 +62,9 @@ if(NOT _libbacktrace_extracted STREQUAL GCC_SOURCE_TARBALL)
   if(NOT _libbacktrace_tar_status EQUAL 0 OR NOT EXISTS ${_libbacktrace_root}/libbacktrace/pecoff.c)
     message(FATAL_ERROR "Could not extract libbacktrace from ${GCC_SOURCE_TARBALL}")
   endif()
-  file(WRITE ${_libbacktrace_stamp} "${GCC_SOURCE_TARBALL}")
+  file(WRITE ${_libbacktrace_stamp} "${_libbacktrace_wanted}")
 endif()
+file(LOCK ${_libbacktrace_root}.lock RELEASE)
 
 set(_libbacktrace_dir ${_libbacktrace_root}/libbacktrace)
 set(LIBBACKTRACE_INCLUDE_DIRS ${_libbacktrace_dir} ${CMAKE_CURRENT_LIST_DIR}/libbacktrace)
@@ -69,5 +84,5 @@ target_include_directories(harness_libbacktrace PRIVATE
   ${_libbacktrace_root}/include)
 set_target_properties(harness_libbacktrace PROPERTIES C_STANDARD 11 C_EXTENSIONS ON)
 # Someone else's code: its warnings are not ours to mend. Its paths in the
-# debugging information are mapped like ours.
-target_compile_options(harness_libbacktrace PRIVATE -w "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+# debugging information are mapped like ours, whoever extracted it where.
+target_compile_options(harness_libbacktrace PRIVATE -w "-ffile-prefix-map=${_libbacktrace_root}=build/libbacktrace-source")
