@@ -75,7 +75,16 @@ run_readme_command "$backtrace_command" "$@"
 sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt | sed '$d' >actual-backtrace.txt
 readme_output_block "$backtrace_command" >expected-backtrace.txt
 [ -s expected-backtrace.txt ] || fail "README.md shows no output after: $backtrace_command"
-diff expected-backtrace.txt actual-backtrace.txt >&2 || fail "the backtrace differs from the README's (- README, + run)"
+if [ "${README_BACKTRACE_FRAMES:-}" = among_others ]; then
+  # An unoptimised build: the README's lines, frame numbers aside, in the
+  # same order among more frames.
+  unnumbered() { sed -E 's/^( +)[0-9]+: /\1N: /' "$1"; }
+  awk 'NR == FNR { want[++n] = $0; next } i < n && $0 == want[i + 1] { i++ } END { exit i == n ? 0 : 1 }' \
+      <(unnumbered expected-backtrace.txt) <(unnumbered actual-backtrace.txt) ||
+    fail "the backtrace lacks the README's frames: $(cat actual-backtrace.txt)"
+else
+  diff expected-backtrace.txt actual-backtrace.txt >&2 || fail "the backtrace differs from the README's (- README, + run)"
+fi
 
 ci_command="ALLOW_UNSTABLE_OPTIONS=1 scripts/run.sh -Z unstable-options --format junit --report-time > report.xml"
 run_readme_command "$ci_command" "$@"
