@@ -84,5 +84,8 @@ target_include_directories(harness_libbacktrace PRIVATE
   ${_libbacktrace_root}/include)
 set_target_properties(harness_libbacktrace PROPERTIES C_STANDARD 11 C_EXTENSIONS ON)
 # Someone else's code: its warnings are not ours to mend. Its paths in the
-# debugging information are mapped like ours, whoever extracted it where.
-target_compile_options(harness_libbacktrace PRIVATE -w "-ffile-prefix-map=${_libbacktrace_root}=build/libbacktrace-source")
+# debugging information are mapped like ours (the build folder is the
+# compiler's working folder), whoever extracted it where; the later map
+# wins where both match.
+target_compile_options(harness_libbacktrace PRIVATE -w "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build"
+  "-ffile-prefix-map=${_libbacktrace_root}=build/libbacktrace-source")
