@@ -43,6 +43,12 @@ if [ "$server_status" -eq 0 ]; then
     (cd "$WINEPREFIX" && "$wine_loader" cmd.exe /c exit) </dev/null >/dev/null 2>&1 8>&-
 fi
 
+# The program counts as running from here on, before the setup lock is let
+# go: a stop that takes the setup lock next then finds it running and waits
+# for it (or, with --if-idle, leaves the server up) instead of ending the
+# server under a program that is about to start.
+exec 9>"$wine_busy_lock"
+flock -s 9
 exec 8>&-
 
 # Wine gives every Windows process it starts the Unix standard error of its
@@ -53,18 +59,16 @@ exec 8>&-
 # relay that is ended once the program has ended. The relay holds the
 # coprocess's output pipe (its descriptor 3) while it runs, so this shell
 # sees when it is done.
-coproc RELAY { exec cat 3>&1 >&2; }
+coproc RELAY { exec cat 3>&1 >&2 9>&-; }
 relay_pid=$RELAY_PID
 # Bash closes a coprocess's descriptors when it reaps it; copies stay open.
 exec {relay_in}>&"${RELAY[1]}" {relay_done}<&"${RELAY[0]}"
 coproc_in=${RELAY[1]} coproc_out=${RELAY[0]}
 exec {coproc_in}>&- {coproc_out}<&-
 
-# The shell stays as the program's parent and holds the shared lock itself,
-# for the same reason: a child left running would otherwise hold it long
-# after the program ended.
-exec 9>"$wine_busy_lock"
-flock -s 9
+# The shell stays as the program's parent and holds the shared lock itself
+# (neither the relay nor the program gets it), for the same reason: a child
+# left running would otherwise hold it long after the program ended.
 status=0
 "$wine_loader" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
 exec 9>&- {relay_in}>&-

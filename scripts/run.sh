@@ -114,5 +114,7 @@ if [ "$target" = linux ]; then
 fi
 status=0
 "$root/cmake/wine-run.sh" "$program" "$@" || status=$?
-"$root/scripts/wine-stop.sh" >/dev/null 2>&1
+# Other programs (another run, a test suite) may share the Wine server:
+# it is stopped only when none is running.
+"$root/scripts/wine-stop.sh" --if-idle >/dev/null 2>&1
 exit "$status"

@@ -13,6 +13,9 @@
 //   sleep MS             sleeps, then exits 0
 //   crash                fail_fast()
 //   wait-pid PID MS      "exited" or "running" after waiting for PID
+//   gate                 "started" (flushed at once), then waits for
+//                        standard input to end and exits 0: a program that
+//                        runs exactly as long as its caller holds it
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,7 +30,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: platform_probe args|env|echo-stdin|flood|exit|sleep|crash|wait-pid ...", stderr);
+    std::fputs("usage: platform_probe args|env|echo-stdin|gate|flood|exit|sleep|crash|wait-pid ...", stderr);
     return 2;
 }
 
@@ -64,6 +67,15 @@ int echo_stdin() {
     return std::ferror(stdin) ? 1 : 0;
 }
 
+int gate() {
+    write_out("started");
+    std::fflush(stdout);
+    char buffer[256];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    }
+    return 0;
+}
+
 int flood(unsigned long long bytes) {
     const std::size_t chunk_size = 64 * 1024;
     const std::string out_chunk(chunk_size, 'o');
@@ -91,6 +103,7 @@ int main() {
     if (command == "args") return print_args({args.begin() + 1, args.end()});
     if (command == "env" && args.size() == 2) return print_env(args[1]);
     if (command == "echo-stdin") return echo_stdin();
+    if (command == "gate") return gate();
     if (command == "flood" && args.size() == 2) return flood(std::stoull(args[1]));
     if (command == "exit" && (args.size() == 2 || args.size() == 3)) {
         if (args.size() == 3) write_out(args[2]);

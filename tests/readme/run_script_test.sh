@@ -47,5 +47,31 @@ nelk|NELK_PATH must be an absolute path: nelk
 /bin/sh|NELK_PATH and RUN_BUILD_DIR cannot be used together
 CASES
 
+# Under Wine, the server that run.sh ends after its run may be serving
+# other programs too (the other tests of a CTest run): run.sh neither waits
+# for them nor ends their Wine session (the server and Wine's services).
+# The other program here runs until its standard input ends; its first word
+# says it has started, and so that the session is up.
+if [ "${1:-}" = --windows ]; then
+  mkfifo gate started
+  "$root/cmake/wine-run.sh" "$build_dir/bin/platform_probe.exe" gate <gate >started 2>other.err &
+  other=$!
+  exec 3>gate 4<started
+  read -r -n 7 word <&4
+  [ "$word" = started ] || fail "the other program did not start: '$word' $(cat other.err)"
+  services=$(pgrep -x services.exe | head -n 1)
+  "$root/scripts/run.sh" "$@" --list >out.txt 2>err.txt
+  status=$?
+  [ "$status" -eq 0 ] || fail "--list beside another Wine program exited with $status: $(cat err.txt)"
+  case "$(ps -o stat= -p "${services:-0}" 2>/dev/null)" in
+    "" | Z*) fail "run.sh ended the Wine session of another program (services.exe ${services:-not found})" ;;
+  esac
+  exec 3>&-
+  wait "$other"
+  status=$?
+  exec 4<&-
+  [ "$status" -eq 0 ] || fail "the other Wine program ended with status $status: $(cat other.err)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "run_script_test: ok"
