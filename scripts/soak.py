@@ -33,7 +33,7 @@ run time's median, 95th percentile and maximum. A run in which no test
 ran counts as "no result", not a pass.
   --runs K           how many runs (default 100, or no limit with
                      --duration alone)
-  --parallel P       how many at once (default: 8 per processor, or one
+  --parallel P       how many at once (default: 12 per processor, or one
                      per processor with --windows)
   --max-fail K       start no further run once K runs have failed; the
                      runs in flight finish and count (--max-fail 1 ends
@@ -333,12 +333,13 @@ class Options:
 
 
 # Runs at once per processor. A run spends most of its 0.6 s in the check's
-# fixed pauses, so natively many runs share a processor; 8 per processor
-# came within a tenth of the most runs per second on a 2-core machine, with
-# every run far inside the check's limits (from 24 per processor on, runs of
-# the correct tool failed). Under Wine a run costs eight times the processor
-# time, and from 4 per processor on the listener missed the check's pause.
-RUNS_PER_PROCESSOR = 8
+# fixed pauses, so natively many runs share a processor. On a 2-core machine
+# 12 per processor gave the most runs per second (32 a second, against 24 at
+# 8 per processor and no more at 16, where runs only grow longer), with
+# every run of the correct tool passing and far inside the check's limits.
+# Under Wine a run costs eight times the processor time, and from 4 per
+# processor on the listener missed the check's pause.
+RUNS_PER_PROCESSOR = 12
 RUNS_PER_PROCESSOR_UNDER_WINE = 1
 
 
