@@ -1,14 +1,9 @@
 #include "harness/cli/effective_thread_count.hpp"
 
 #include "harness/cli/option_settings.hpp"
-#include "platform/env.hpp"
 #include "platform/thread.hpp"
 
 namespace harness {
-
-std::uint64_t effective_thread_count(const TestOptions& options) {
-    return effective_thread_count(options, platform::get_env);
-}
 
 std::uint64_t effective_thread_count(const TestOptions& options, const EnvReader& env) {
     if (options.test_threads) return *options.test_threads;
