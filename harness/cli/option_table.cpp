@@ -7,6 +7,7 @@ namespace harness {
 namespace {
 
 using enum OptionKind;
+using enum ValueCheck;
 
 // Multi-line help texts keep their continuation indent as written here; the
 // help layout drops it together with the empty lines.
@@ -52,58 +53,63 @@ constexpr std::string_view ensure_time_help =
     "            `CRITICAL_TIME` here means the limit that should not be exceeded by test.\n"
     "            ";
 
-// Each entry: id, short name, long name, hint, kind, unstable, shown in the
-// help; then its help text.
+// Each entry: id, short name, long name, hint, kind, value check, variable,
+// unstable, shown in the help; then its help text.
 constexpr std::array<OptionDefinition, option_count> table{{
-    {OptionId::IncludeIgnored, "", "include-ignored", "", Flag, false, true,
+    {OptionId::IncludeIgnored, "", "include-ignored", "", Flag, None, "", false, true,
      "Run ignored and not ignored tests"},
-    {OptionId::Ignored, "", "ignored", "", Flag, false, true,
+    {OptionId::Ignored, "", "ignored", "", Flag, None, "", false, true,
      "Run only ignored tests"},
-    {OptionId::ForceRunInProcess, "", "force-run-in-process", "", Flag, true, true,
+    {OptionId::ForceRunInProcess, "", "force-run-in-process", "", Flag, None, "", true, true,
      "Forces tests to run in-process when panic=abort"},
-    {OptionId::ExcludeShouldPanic, "", "exclude-should-panic", "", Flag, true, true,
+    {OptionId::ExcludeShouldPanic, "", "exclude-should-panic", "", Flag, None, "", true, true,
      "Excludes tests marked as should_panic"},
-    {OptionId::Test, "", "test", "", Flag, false, true,
+    {OptionId::Test, "", "test", "", Flag, None, "", false, true,
      "Run tests and not benchmarks"},
-    {OptionId::Bench, "", "bench", "", Flag, false, true,
+    {OptionId::Bench, "", "bench", "", Flag, None, "", false, true,
      "Run benchmarks instead of tests"},
-    {OptionId::List, "", "list", "", Flag, false, true,
+    {OptionId::List, "", "list", "", Flag, None, "", false, true,
      "List all tests and benchmarks"},
-    {OptionId::FailFast, "", "fail-fast", "", Flag, true, true,
+    {OptionId::FailFast, "", "fail-fast", "", Flag, None, "", true, true,
      "Don't start new tests after the first failure"},
-    {OptionId::Help, "h", "help", "", Flag, false, true,
+    {OptionId::Help, "h", "help", "", Flag, None, "", false, true,
      "Display this message"},
-    {OptionId::Logfile, "", "logfile", "PATH", Value, false, true,
+    {OptionId::Logfile, "", "logfile", "PATH", Value, None, "", false, true,
      "Write logs to the specified file (deprecated)"},
-    {OptionId::NoCapture, "", "no-capture", "", Flag, false, true,
+    {OptionId::NoCapture, "", "no-capture", "", Flag, None, "TEST_NOCAPTURE", false, true,
      "don't capture stdout/stderr of each task, allow printing directly"},
-    {OptionId::TestThreads, "", "test-threads", "n_threads", Value, false, true,
+    // The variable is read only when a run starts, never for help or a
+    // listing.
+    {OptionId::TestThreads, "", "test-threads", "n_threads", Value, PositiveNumber, "TEST_THREADS", false, true,
      "Number of threads used for running tests in parallel"},
-    {OptionId::Skip, "", "skip", "FILTER", RepeatableValue, false, true,
+    {OptionId::Skip, "", "skip", "FILTER", RepeatableValue, None, "", false, true,
      "Skip tests whose names contain FILTER (this flag can be used multiple times)"},
-    {OptionId::Quiet, "q", "quiet", "", Flag, false, true,
+    {OptionId::Quiet, "q", "quiet", "", Flag, None, "", false, true,
      "Display one character per test instead of one line. Alias to --format=terse"},
-    {OptionId::Exact, "", "exact", "", Flag, false, true,
+    {OptionId::Exact, "", "exact", "", Flag, None, "", false, true,
      "Exactly match filters rather than by substring"},
-    {OptionId::Color, "", "color", "auto|always|never", Value, false, true,
+    {OptionId::Color, "", "color", "auto|always|never", Value, ColorName, "", false, true,
      color_help},
     // Only the values json and junit are unstable; the validation gates them.
-    {OptionId::Format, "", "format", "pretty|terse|json|junit", Value, false, true,
+    {OptionId::Format, "", "format", "pretty|terse|json|junit", Value, FormatName, "", false, true,
      format_help},
-    {OptionId::ShowOutput, "", "show-output", "", Flag, false, true,
+    {OptionId::ShowOutput, "", "show-output", "", Flag, None, "", false, true,
      "Show captured stdout of successful tests"},
-    {OptionId::UnstableOptions, "Z", "", "unstable-options", Value, false, true,
+    // Its value and ALLOW_UNSTABLE_OPTIONS are checked by the unlock, which
+    // all unstable options depend on.
+    {OptionId::UnstableOptions, "Z", "", "unstable-options", Value, None, "", false, true,
      unstable_help},
-    {OptionId::ReportTime, "", "report-time", "", Flag, true, true,
+    {OptionId::ReportTime, "", "report-time", "", Flag, None, "", true, true,
      report_time_help},
-    {OptionId::EnsureTime, "", "ensure-time", "", Flag, true, true,
+    {OptionId::EnsureTime, "", "ensure-time", "", Flag, None, "", true, true,
      ensure_time_help},
-    {OptionId::Shuffle, "", "shuffle", "", Flag, true, true,
+    // Like the options, their variables count only once unlocked.
+    {OptionId::Shuffle, "", "shuffle", "", Flag, None, "TEST_SHUFFLE", true, true,
      "Run tests in random order"},
-    {OptionId::ShuffleSeed, "", "shuffle-seed", "SEED", Value, true, true,
+    {OptionId::ShuffleSeed, "", "shuffle-seed", "SEED", Value, Number, "TEST_SHUFFLE_SEED", true, true,
      "Run tests in random order; seed the random number generator with SEED"},
-    // Accepted silently and never shown.
-    {OptionId::Nocapture, "", "nocapture", "", Flag, false, false,
+    // Accepted silently and never shown; TEST_NOCAPTURE is no-capture's.
+    {OptionId::Nocapture, "", "nocapture", "", Flag, None, "", false, false,
      "Deprecated, use `--no-capture`"},
 }};
 

@@ -1,7 +1,8 @@
 #pragma once
-// The one table of command-line options. The scan matches arguments
-// against it, the validation reads its unstable marks, and the help screen
-// is rendered from it, in its order.
+// The one table of command-line options: for each, its names, arity, value
+// check, the variable that stands in for it and its help. The scan matches
+// arguments against it, the validation reads its unstable marks and checks
+// values by it, and the help screen is rendered from it, in its order.
 
 #include <cstddef>
 #include <optional>
@@ -46,12 +47,27 @@ enum class OptionKind {
     RepeatableValue,  // one value per occurrence, any number of times
 };
 
+// What the value of an option, given on the command line or through its
+// variable, must be. A flag's variable is a switch instead: any value but
+// exactly "0" (the empty one included) turns it on.
+enum class ValueCheck {
+    None,            // taken as given
+    Number,          // an unsigned decimal number
+    PositiveNumber,  // an unsigned decimal number other than 0
+    ColorName,       // auto, always or never
+    FormatName,      // pretty, terse, json or junit
+};
+
 struct OptionDefinition {
     OptionId id;
     std::string_view short_name;  // empty or one character
     std::string_view long_name;   // empty or at least two characters
     std::string_view hint;        // shown in the help for options with a value
     OptionKind kind;
+    ValueCheck check;
+    // The environment variable that stands in for the option when it is
+    // absent (it is not even read when the option is given); empty for none.
+    std::string_view variable;
     bool unstable;  // refused unless unstable options are unlocked
     bool shown_in_help;
     std::string_view help;  // may span lines; the help layout rewraps it

@@ -1,12 +1,11 @@
 #include "harness/cli/parse_command_line.hpp"
 
-#include <iostream>
+#include <ostream>
 
 #include "harness/cli/help.hpp"
 #include "harness/cli/scan.hpp"
 #include "harness/cli/validate.hpp"
 #include "harness/failure/fatal.hpp"
-#include "platform/env.hpp"
 
 namespace harness {
 
@@ -57,10 +56,6 @@ CommandLineResult parse_command_line(const std::vector<std::string>& arguments, 
     converted.reserve(arguments.size());
     for (const std::string& bytes : arguments) converted.push_back(platform::argument_from_bytes(bytes));
     return parse_command_line(converted, env, out);
-}
-
-CommandLineResult parse_command_line(std::span<const platform::Argument> arguments) {
-    return parse_command_line(arguments, platform::get_env, std::cout);
 }
 
 }  // namespace harness

@@ -42,8 +42,4 @@ CommandLineResult parse_command_line(std::span<const platform::Argument> argumen
 CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const EnvReader& env,
                                      std::ostream& out);
 
-// The same with the process's environment and standard output. The process
-// entry puts the standard streams in binary mode before calling it.
-CommandLineResult parse_command_line(std::span<const platform::Argument> arguments);
-
 }  // namespace harness

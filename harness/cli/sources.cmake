@@ -1,6 +1,7 @@
 target_sources(harness_library PRIVATE
   cli/effective_thread_count.cpp
   cli/help.cpp
+  cli/option_settings.cpp
   cli/option_table.cpp
   cli/parse_command_line.cpp
   cli/scan.cpp

@@ -2,7 +2,6 @@
 
 #include "harness/failure/fatal.hpp"
 #include "harness/text/numbers.hpp"
-#include "platform/env.hpp"
 
 namespace harness {
 namespace {
@@ -10,10 +9,6 @@ namespace {
 MalformedThreshold not_a_number(std::string_view name, std::string_view part) {
     return {"Duration value in variable " + std::string(name) +
             " is expected to be a number, but got " + std::string(part)};
-}
-
-EnvReader system_environment() {
-    return [](std::string_view name) { return platform::get_env(name); };
 }
 
 }  // namespace
@@ -53,10 +48,6 @@ std::optional<ThresholdPair> read_threshold_pair(std::string_view name, const En
     return std::nullopt;
 }
 
-std::optional<ThresholdPair> read_threshold_pair(std::string_view name) {
-    return read_threshold_pair(name, system_environment());
-}
-
 TimeLimits make_time_limits(bool enforce, const EnvReader& env) {
     TimeLimits limits;
     limits.enforce = enforce;
@@ -66,10 +57,6 @@ TimeLimits make_time_limits(bool enforce, const EnvReader& env) {
     limits.documentation = read_threshold_pair("TEST_TIME_DOCTEST", env)
                                .value_or(default_documentation_thresholds);
     return limits;
-}
-
-TimeLimits make_time_limits(bool enforce) {
-    return make_time_limits(enforce, system_environment());
 }
 
 }  // namespace harness

@@ -26,13 +26,11 @@ ThresholdReading inspect_threshold_variable(std::string_view name, const EnvRead
 
 // The pair from the variable, or nothing when it is absent or not valid
 // Unicode. A malformed value stops the program on the main thread.
-std::optional<ThresholdPair> read_threshold_pair(std::string_view name);
 std::optional<ThresholdPair> read_threshold_pair(std::string_view name, const EnvReader& env);
 
 // Reads the three variables in the order unit, integration, documentation;
 // the first malformed one stops the program. Call on the main thread while
 // the options are parsed.
-TimeLimits make_time_limits(bool enforce);
 TimeLimits make_time_limits(bool enforce, const EnvReader& env);
 
 }  // namespace harness

@@ -1,7 +1,7 @@
 #pragma once
 // From scanned arguments to TestOptions: the unlock of unstable options,
-// every check in its fixed order, and the environment variables that stand
-// in for options.
+// the rules between options, and every check in its fixed order. What one
+// option sets on its own is its table row's (option_settings.hpp).
 
 #include <string>
 

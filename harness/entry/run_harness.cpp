@@ -22,6 +22,7 @@
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
 #include "platform/crash_stack.hpp"
+#include "platform/env.hpp"
 #include "platform/memory.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -56,10 +57,11 @@ std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* co
 }
 
 // Whether every selected test passed, or the output error that ended the run.
-platform::Result<bool> console_run(const TestOptions& options, const std::vector<RegisteredTest>& tests) {
+platform::Result<bool> console_run(const TestOptions& options, const std::vector<RegisteredTest>& tests,
+                                   const EnvReader& env) {
     // Read once, here: a malformed TEST_THREADS stops the program before
     // anything is written.
-    const std::uint64_t thread_count = effective_thread_count(options);
+    const std::uint64_t thread_count = effective_thread_count(options, env);
     std::unique_ptr<ReportFormatter> report = make_report(options, thread_count, name_width(tests), tests);
     auto made = make_run_tally(options.logfile, options.show_output);
     if (!made) return platform::unexpected(made.error());
@@ -87,8 +89,10 @@ void run_harness(std::span<const RegisteredTest* const> table) {
     install_failure_reporter();
     const std::vector<platform::Argument> arguments = platform::process_arguments();
     const std::vector<RegisteredTest> tests = copy_static_tests(table);
+    // Where the command line and the thread count read their variables.
+    const EnvReader env = platform::get_env;
 
-    const CommandLineResult parsed = parse_command_line(arguments);
+    const CommandLineResult parsed = parse_command_line(arguments, env, std::cout);
     if (std::holds_alternative<HelpShown>(parsed)) return;
     if (const auto* error = std::get_if<OptionError>(&parsed)) {
         write_standard_error("error: " + error->message + "\n");
@@ -111,7 +115,7 @@ void run_harness(std::span<const RegisteredTest* const> table) {
     // Benchmarks run on this thread, and so does a test when no thread
     // could be started for it.
     platform::make_room_for_crash_watcher();
-    auto passed = console_run(options, tests);
+    auto passed = console_run(options, tests, env);
     if (!passed) exit_with_output_error(passed.error());
     if (!passed.value()) exit_with(failure_exit_status);
     // Not by returning: the static destructors that a return from main

@@ -25,7 +25,7 @@ int main() {
         std::ostream broken(nullptr);
         result = harness::parse_command_line(platform::process_arguments(), platform::get_env, broken);
     } else {
-        result = harness::parse_command_line(platform::process_arguments());
+        result = harness::parse_command_line(platform::process_arguments(), platform::get_env, std::cout);
     }
 
     if (std::holds_alternative<harness::HelpShown>(result)) return 0;
@@ -40,7 +40,7 @@ int main() {
     } else {
         // Worked out before anything is written: a malformed TEST_THREADS
         // stops the program with nothing on standard output.
-        std::uint64_t threads = harness::effective_thread_count(options);
+        std::uint64_t threads = harness::effective_thread_count(options, platform::get_env);
         std::cout << "threads:" << threads << "\n";
     }
     std::cout.flush();

@@ -23,6 +23,7 @@
 #include "harness/failure.hpp"
 #include "harness/failure/failure_report.hpp"
 #include "platform/clock.hpp"
+#include "platform/env.hpp"
 
 namespace loop_test {
 namespace {
@@ -147,7 +148,7 @@ protected:
     // tests of the same names before.
     Lines run(const std::vector<harness::RegisteredTest>& tests, std::chrono::nanoseconds long_running = 60s) {
         gates.close_all();
-        auto ran = harness::execute_tests(options, harness::effective_thread_count(options), tests, recorder.handler(), long_running);
+        auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), tests, recorder.handler(), long_running);
         EXPECT_TRUE(ran.ok());
         return recorder.lines;
     }
@@ -288,7 +289,7 @@ TEST_F(RunLoop, TheFirstHandlerErrorEndsTheRun) {
         return {};
     };
     counted_runs = 0;
-    auto ran = harness::execute_tests(options, harness::effective_thread_count(options), {entry("a", &counts_runs), entry("b", &counts_runs)}, failing);
+    auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), {entry("a", &counts_runs), entry("b", &counts_runs)}, failing);
     ASSERT_FALSE(ran.ok());
     EXPECT_EQ(ran.error().message, "gone");
     EXPECT_EQ(calls, 3);

@@ -25,6 +25,7 @@
 #include "harness/run/start_test.hpp"
 #include "harness/run/wait_for_worker.hpp"
 #include "platform/clock.hpp"
+#include "platform/env.hpp"
 
 namespace loop_test {
 namespace {
@@ -44,7 +45,7 @@ std::vector<harness::FinishedTest> run_one_by_one(const std::vector<harness::Reg
     harness::TestOptions options;
     options.test_threads = 1;
     std::vector<harness::FinishedTest> results;
-    auto ran = harness::execute_tests(options, harness::effective_thread_count(options), tests, [&](harness::RunEvent event) -> harness::OutputResult {
+    auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), tests, [&](harness::RunEvent event) -> harness::OutputResult {
         if (auto* finished = std::get_if<harness::RunEvent::TestFinished>(&event.value)) {
             results.push_back(finished->result);
         }

@@ -19,6 +19,7 @@
 #include "harness/report/on_run_event.hpp"
 #include "harness/report/report_sink.hpp"
 #include "harness/report/run_tally.hpp"
+#include "platform/env.hpp"
 #include "platform/terminal.hpp"
 
 namespace report_test {
@@ -89,7 +90,7 @@ class DrivenRun {
 public:
     explicit DrivenRun(const harness::TestOptions& options, std::unique_ptr<platform::Terminal> terminal = nullptr,
                  std::span<const harness::RegisteredTest> table = {})
-        : report_(harness::make_report(options, harness::effective_thread_count(options), harness::name_width(table), table,
+        : report_(harness::make_report(options, harness::effective_thread_count(options, platform::get_env), harness::name_width(table), table,
                                        memory_sink(out_, std::move(terminal)))) {
         tally_.show_output = options.show_output;
     }

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         // options (and so the limits) are read; the report's line breaks
         // are "\n" then.
         platform::use_binary_standard_streams();
-        (void)harness::make_time_limits(true);
+        (void)harness::make_time_limits(true, platform::get_env);
         return harness_run_test::limits_let_through_status;
     }
     testing::InitGoogleTest(&argc, argv);

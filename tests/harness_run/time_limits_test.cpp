@@ -123,9 +123,9 @@ TEST(ThresholdVariable, MessagesNameTheVariableThatWasRead) {
 TEST(ThresholdVariable, ReadsTheProcessEnvironment) {
     const std::string name = "HARNESS_RUN_TEST_THRESHOLD";
     ASSERT_TRUE(platform::set_env(name, "+250,750").ok());
-    EXPECT_EQ(harness::read_threshold_pair(name), (ThresholdPair{Threshold{250}, Threshold{750}}));
+    EXPECT_EQ(harness::read_threshold_pair(name, platform::get_env), (ThresholdPair{Threshold{250}, Threshold{750}}));
     ASSERT_TRUE(platform::unset_env(name).ok());
-    EXPECT_EQ(harness::read_threshold_pair(name), std::nullopt);
+    EXPECT_EQ(harness::read_threshold_pair(name, platform::get_env), std::nullopt);
 }
 
 TEST(MakeTimeLimits, UnsetOrNonUnicodeVariablesGiveEachKindItsDefault) {
@@ -159,7 +159,7 @@ TEST(MakeTimeLimits, ReadsTheProcessEnvironment) {
     ASSERT_TRUE(platform::set_env("TEST_TIME_UNIT", "10,20").ok());
     ASSERT_TRUE(platform::unset_env("TEST_TIME_INTEGRATION").ok());
     ASSERT_TRUE(platform::set_env("TEST_TIME_DOCTEST", "+30,+40").ok());
-    TimeLimits limits = harness::make_time_limits(false);
+    TimeLimits limits = harness::make_time_limits(false, platform::get_env);
     EXPECT_FALSE(limits.enforce);
     EXPECT_EQ(limits.unit, (ThresholdPair{10ms, 20ms}));
     EXPECT_EQ(limits.integration, (ThresholdPair{500ms, 1000ms}));
