@@ -35,7 +35,7 @@ fail() {
 # The step's output went to $log; stop here when a step the rest needs failed.
 must() { "$@" >"$log" 2>&1; }
 finish() {
-  [ "$preset" = windows ] && scripts/wine-stop.sh >/dev/null 2>&1
+  [ "$preset" = windows ] && scripts/wine/stop.sh >/dev/null 2>&1
   if [ "$failed" -eq 0 ]; then echo "example-check $preset: passed"; else echo "example-check $preset: failed"; fi
   exit "$failed"
 }
@@ -49,7 +49,7 @@ if [ "$preset" = windows ]; then
   user_configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake")
   find_installed=(-Dharness_DIR="$prefix/lib/cmake/harness")
   exe=.exe
-  run() { local program=$1; shift; cmake/wine-run.sh "$program$exe" "$@"; }
+  run() { local program=$1; shift; scripts/wine/run.sh "$program$exe" "$@"; }
 else
   find_installed=(-DCMAKE_PREFIX_PATH="$prefix")
   exe=

@@ -113,8 +113,8 @@ if [ "$target" = linux ]; then
   exec "$program" "$@"
 fi
 status=0
-"$root/cmake/wine-run.sh" "$program" "$@" || status=$?
+"$root/scripts/wine/run.sh" "$program" "$@" || status=$?
 # Other programs (another run, a test suite) may share the Wine server:
 # it is stopped only when none is running.
-"$root/scripts/wine-stop.sh" --if-idle >/dev/null 2>&1
+"$root/scripts/wine/stop.sh" --if-idle >/dev/null 2>&1
 exit "$status"

@@ -50,7 +50,7 @@ fi
 hog=""
 stop_all() {
   [ -n "$hog" ] && kill "$hog" 2>/dev/null && wait "$hog" 2>/dev/null
-  [ "$preset" = windows ] && scripts/wine-stop.sh >/dev/null 2>&1
+  [ "$preset" = windows ] && scripts/wine/stop.sh >/dev/null 2>&1
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
@@ -84,7 +84,7 @@ suite="build/$preset/bin/many_tests_suite"
 runner=()
 if [ "$preset" = windows ]; then
   suite="$suite.exe"
-  runner=(cmake/wine-run.sh)
+  runner=(scripts/wine/run.sh)
 fi
 
 # One series: LABEL RUNS EXPECTED-LAST-LINE-PATTERN ARGS...

@@ -74,7 +74,7 @@ for preset in "${presets[@]}"; do
   fi
 done
 
-[ -x scripts/wine-stop.sh ] && scripts/wine-stop.sh >/dev/null 2>&1
+[ -x scripts/wine/stop.sh ] && scripts/wine/stop.sh >/dev/null 2>&1
 
 cat "$failures"
 echo "$passed passed, $failed failed, $skipped skipped"
