@@ -16,9 +16,7 @@ case "$preset" in
   *) echo "usage: scripts/example-check.sh linux|windows" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++ libncurses-dev libdw-dev binutils)
-[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64 gcc-12-source)
-scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
+scripts/ensure-packages.sh --preset "$preset" || { echo "package installation failed"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

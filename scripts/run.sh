@@ -63,10 +63,7 @@ if [ -n "${RUN_BUILD_DIR:-}" ]; then
   grep -q '^NELK_PATH:[A-Z]*=$' "$build_dir/CMakeCache.txt" && targets+=(reference_nelk)
   what="stream_hook_race"
 else
-  packages=(cmake ninja-build g++ nlohmann-json3-dev libncurses-dev)
-  [ "$target" = linux ] && packages+=(libdw-dev)
-  [ "$target" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64 gcc-12-source)
-  "$root/scripts/ensure-packages.sh" "${packages[@]}" || exit 1
+  "$root/scripts/ensure-packages.sh" --preset "$target" || exit 1
   if [ -z "$nelk_path" ]; then
     build_dir="$root/build/run-$target"
     targets+=(reference_nelk)

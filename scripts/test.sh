@@ -12,14 +12,12 @@ cd "$(dirname "$0")/.."
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan windows linux-fuzz)
 
-packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev libdw-dev jq python3 python3-matplotlib binutils clang-16 libclang-rt-16-dev libxml2-dev)
-# GCC's source (about 83 MB), whose libbacktrace the Windows build compiles
-# for the source lines of its backtraces: only when that build runs.
+# What the presets need.
+wanted=()
 for preset in "${presets[@]}"; do
-  [ "$preset" = windows ] && packages+=(gcc-12-source) && break
+  wanted+=(--preset "$preset")
 done
-scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
+scripts/ensure-packages.sh "${wanted[@]}" || { echo "package installation failed"; exit 1; }
 
 log=$(mktemp)
 failures=$(mktemp)
