@@ -11,8 +11,8 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target check_latency >/dev/null
 program=build/$preset/bin/check_latency
 if [ "$preset" = windows ]; then
-  trap 'scripts/wine-stop.sh >/dev/null 2>&1 || true' EXIT
-  cmake/wine-run.sh "$program.exe" "$runs"
+  trap 'scripts/wine/stop.sh >/dev/null 2>&1 || true' EXIT
+  scripts/wine/run.sh "$program.exe" "$runs"
 else
   "$program" "$runs"
 fi

@@ -24,7 +24,7 @@ flags=("${target_flag[@]}")
 
 executable=$(RUN_SHOW_PROGRAM=1 scripts/run.sh "${target_flag[@]}") || { echo "build failed" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ "$target" != windows ] || scripts/wine-stop.sh >/dev/null 2>&1 || true' EXIT
+trap 'rm -rf "$work"; [ "$target" != windows ] || scripts/wine/stop.sh >/dev/null 2>&1 || true' EXIT
 
 # The runs in a results folder and the seconds they spanned, from
 # results.jsonl: "RUNS SECONDS" (first start to last end).

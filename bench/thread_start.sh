@@ -27,8 +27,8 @@ fi
 run=()
 suffix=""
 if [ "$preset" = windows ]; then
-  trap 'scripts/wine-stop.sh >/dev/null 2>&1 || true' EXIT
-  run=(cmake/wine-run.sh)
+  trap 'scripts/wine/stop.sh >/dev/null 2>&1 || true' EXIT
+  run=(scripts/wine/run.sh)
   suffix=.exe
 fi
 bin=$build/bin

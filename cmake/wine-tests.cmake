@@ -1,4 +1,4 @@
-# Tests of the Windows cross-build run under Wine (cmake/wine-run.sh). The
+# Tests of the Windows cross-build run under Wine (scripts/wine/run.sh). The
 # wine server and Wine's services stay up between the tests of a run, since
 # starting them costs a second or more; the wine_stop test ends them once
 # the last test that needs them has finished, so that no Wine process
@@ -13,11 +13,11 @@ set(WINE_MISSING FALSE)
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   # The same lookup as the runner's.
   execute_process(
-    COMMAND sh -c ". '${PROJECT_SOURCE_DIR}/cmake/wine-env.sh' && printf '%s' \"$wine_loader\""
+    COMMAND sh -c ". '${PROJECT_SOURCE_DIR}/scripts/wine/env.sh' && printf '%s' \"$wine_loader\""
     OUTPUT_VARIABLE wine_loader)
   if(wine_loader)
     message(STATUS "Windows tests run under ${wine_loader}")
-    add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-stop.sh)
+    add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine/stop.sh)
     set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 150)
     set(WINE_TEST_PROPERTIES FIXTURES_REQUIRED wine)
   else()

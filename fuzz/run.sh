@@ -19,8 +19,7 @@ shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
-scripts/ensure-packages.sh cmake ninja-build clang-16 libclang-rt-16-dev libxml2-dev nlohmann-json3-dev \
-  libncurses-dev || { echo "package installation failed"; exit 1; }
+scripts/ensure-packages.sh --preset linux-fuzz || { echo "package installation failed"; exit 1; }
 
 build=build/linux-fuzz
 log=$(mktemp)

@@ -16,9 +16,7 @@ case "$preset" in
   *) echo "usage: scripts/example-check.sh linux|windows" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++ libncurses-dev libdw-dev binutils)
-[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64 gcc-12-source)
-scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
+scripts/ensure-packages.sh --preset "$preset" || { echo "package installation failed"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,7 +33,7 @@ fail() {
 # The step's output went to $log; stop here when a step the rest needs failed.
 must() { "$@" >"$log" 2>&1; }
 finish() {
-  [ "$preset" = windows ] && scripts/wine-stop.sh >/dev/null 2>&1
+  [ "$preset" = windows ] && scripts/wine/stop.sh >/dev/null 2>&1
   if [ "$failed" -eq 0 ]; then echo "example-check $preset: passed"; else echo "example-check $preset: failed"; fi
   exit "$failed"
 }
@@ -49,7 +47,7 @@ if [ "$preset" = windows ]; then
   user_configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake")
   find_installed=(-Dharness_DIR="$prefix/lib/cmake/harness")
   exe=.exe
-  run() { local program=$1; shift; cmake/wine-run.sh "$program$exe" "$@"; }
+  run() { local program=$1; shift; scripts/wine/run.sh "$program$exe" "$@"; }
 else
   find_installed=(-DCMAKE_PREFIX_PATH="$prefix")
   exe=

@@ -20,9 +20,7 @@ suffix=""
 [ "$preset" = windows ] && suffix=".exe"
 targets=(stream_hook_race reference_nelk)
 
-packages=(cmake ninja-build g++ libncurses-dev libdw-dev)
-[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 gcc-12-source)
-"$root/scripts/ensure-packages.sh" "${packages[@]}" || exit 1
+"$root/scripts/ensure-packages.sh" --preset "$preset" || exit 1
 
 nelk_path=${NELK_PATH:-/opt/nelk/nelk}
 [ "$preset" = windows ] && nelk_path=${NELK_PATH:-'C:\nelk\nelk.exe'}

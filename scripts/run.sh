@@ -63,10 +63,7 @@ if [ -n "${RUN_BUILD_DIR:-}" ]; then
   grep -q '^NELK_PATH:[A-Z]*=$' "$build_dir/CMakeCache.txt" && targets+=(reference_nelk)
   what="stream_hook_race"
 else
-  packages=(cmake ninja-build g++ nlohmann-json3-dev libncurses-dev)
-  [ "$target" = linux ] && packages+=(libdw-dev)
-  [ "$target" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64 gcc-12-source)
-  "$root/scripts/ensure-packages.sh" "${packages[@]}" || exit 1
+  "$root/scripts/ensure-packages.sh" --preset "$target" || exit 1
   if [ -z "$nelk_path" ]; then
     build_dir="$root/build/run-$target"
     targets+=(reference_nelk)
@@ -113,8 +110,8 @@ if [ "$target" = linux ]; then
   exec "$program" "$@"
 fi
 status=0
-"$root/cmake/wine-run.sh" "$program" "$@" || status=$?
+"$root/scripts/wine/run.sh" "$program" "$@" || status=$?
 # Other programs (another run, a test suite) may share the Wine server:
 # it is stopped only when none is running.
-"$root/scripts/wine-stop.sh" --if-idle >/dev/null 2>&1
+"$root/scripts/wine/stop.sh" --if-idle >/dev/null 2>&1
 exit "$status"

@@ -601,7 +601,7 @@ def soak(argv):
         options.executable = build(options)
     if not os.path.isfile(options.executable):
         raise UsageError(f"no executable at {options.executable}")
-    runner = [os.path.join(ROOT, "cmake", "wine-run.sh")] if options.windows else []
+    runner = [os.path.join(ROOT, "scripts", "wine", "run.sh")] if options.windows else []
 
     work = tempfile.mkdtemp(prefix="soak.", dir=os.environ.get("TMPDIR") or "/tmp")
     try:

@@ -34,9 +34,7 @@ case "$passes$runs_four$runs_json$hog_nice" in
   *[!0-9]*) echo "stress-tests.sh: N, RUNS_FOUR, RUNS_JSON and HOG_NICE are whole numbers" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++ googletest nlohmann-json3-dev libxml2-utils libncurses-dev libdw-dev jq python3 stress-ng)
-[ "$preset" = windows ] && packages+=(g++-mingw-w64-x86-64 wine64 gcc-12-source)
-scripts/ensure-packages.sh "${packages[@]}" || exit 1
+scripts/ensure-packages.sh --preset "$preset" stress-ng || exit 1
 
 log="build/stress-$preset.log"
 mkdir -p build
@@ -50,7 +48,7 @@ fi
 hog=""
 stop_all() {
   [ -n "$hog" ] && kill "$hog" 2>/dev/null && wait "$hog" 2>/dev/null
-  [ "$preset" = windows ] && scripts/wine-stop.sh >/dev/null 2>&1
+  [ "$preset" = windows ] && scripts/wine/stop.sh >/dev/null 2>&1
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
@@ -84,7 +82,7 @@ suite="build/$preset/bin/many_tests_suite"
 runner=()
 if [ "$preset" = windows ]; then
   suite="$suite.exe"
-  runner=(cmake/wine-run.sh)
+  runner=(scripts/wine/run.sh)
 fi
 
 # One series: LABEL RUNS EXPECTED-LAST-LINE-PATTERN ARGS...

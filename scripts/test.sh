@@ -12,18 +12,29 @@ cd "$(dirname "$0")/.."
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan windows linux-fuzz)
 
-packages=(cmake ninja-build g++ googletest nlohmann-json3-dev g++-mingw-w64-x86-64 wine64 doctest-dev libxml2-utils
-  libncurses-dev libdw-dev jq python3 python3-matplotlib binutils clang-16 libclang-rt-16-dev libxml2-dev)
-# GCC's source (about 83 MB), whose libbacktrace the Windows build compiles
-# for the source lines of its backtraces: only when that build runs.
+# What the presets need, and xmllint, which reads CTest's results below.
+wanted=()
 for preset in "${presets[@]}"; do
-  [ "$preset" = windows ] && packages+=(gcc-12-source) && break
+  wanted+=(--preset "$preset")
 done
-scripts/ensure-packages.sh "${packages[@]}" || { echo "package installation failed"; exit 1; }
+scripts/ensure-packages.sh "${wanted[@]}" libxml2-utils || { echo "package installation failed"; exit 1; }
 
 log=$(mktemp)
 failures=$(mktemp)
-trap 'rm -f "$log" "$failures"' EXIT
+results=$(mktemp)
+trap 'rm -f "$log" "$failures" "$results"' EXIT
+
+# "PASSED FAILED SKIPPED" from CTest's JUnit file. A test that did not run
+# is skipped when it asked to be (SKIP_RETURN_CODE or
+# SKIP_REGULAR_EXPRESSION: CTest's message starts with SKIP_), and failed
+# otherwise (no executable, a failed fixture); a disabled test counts
+# nowhere, as in CTest's own summary. Fails when the file is no XML.
+junit_totals() {
+  local skip='@status = "notrun" and starts-with(skipped/@message, "SKIP_")'
+  xmllint --xpath "concat(count(/testsuite/testcase[@status = 'run']), ' ',
+    count(/testsuite/testcase[not(@status = 'run' or @status = 'disabled' or ($skip))]), ' ',
+    count(/testsuite/testcase[$skip]))" "$1" 2>/dev/null
+}
 
 passed=0
 failed=0
@@ -36,23 +47,20 @@ for preset in "${presets[@]}"; do
     failed=$((failed + 1))
     continue
   fi
-  ctest --preset "$preset" -j "$(nproc)" 2>&1 | tee "$log"
-  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$summary" ]; then
-    echo "$preset: no test summary"
-    failed=$((failed + 1))
-  else
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    # CTest counts a skipped test among the passed ones; report it apart.
-    skip=$(grep -cE '^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log")
-    passed=$((passed + total - bad - skip))
+  : >"$results"
+  ctest --preset "$preset" -j "$(nproc)" --output-junit "$results" 2>&1
+  if totals=$(junit_totals "$results"); then
+    read -r pass bad skip <<<"$totals"
+    passed=$((passed + pass))
     failed=$((failed + bad))
     skipped=$((skipped + skip))
+  else
+    echo "$preset: no test results from ctest"
+    failed=$((failed + 1))
   fi
   # CTest printed each failure's output where it happened, among hundreds
   # of lines; it is gathered again for the end of the run.
-  if [ -z "$summary" ] || [ "$bad" -gt 0 ]; then
+  if [ -z "$totals" ] || [ "$bad" -gt 0 ]; then
     { echo "=== $preset: the output of every test that failed"
       scripts/failed-test-output.sh "build/$preset"; } >>"$failures" 2>&1
   fi
@@ -74,7 +82,7 @@ for preset in "${presets[@]}"; do
   fi
 done
 
-[ -x scripts/wine-stop.sh ] && scripts/wine-stop.sh >/dev/null 2>&1
+[ -x scripts/wine/stop.sh ] && scripts/wine/stop.sh >/dev/null 2>&1
 
 cat "$failures"
 echo "$passed passed, $failed failed, $skipped skipped"

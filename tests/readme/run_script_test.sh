@@ -54,7 +54,7 @@ CASES
 # says it has started, and so that the session is up.
 if [ "${1:-}" = --windows ]; then
   mkfifo gate started
-  "$root/cmake/wine-run.sh" "$build_dir/bin/platform_probe.exe" gate <gate >started 2>other.err &
+  "$root/scripts/wine/run.sh" "$build_dir/bin/platform_probe.exe" gate <gate >started 2>other.err &
   other=$!
   exec 3>gate 4<started
   read -r -n 7 word <&4

@@ -10,13 +10,13 @@
 # runs once they are up. Its standard error passes through a relay (below)
 # so that no Windows child it leaves running can hold CTest's pipe either.
 set -eu
-. "$(dirname "$0")/wine-env.sh"
+. "$(dirname "$0")/env.sh"
 if [ -z "$wine_loader" ]; then
-    echo "wine-run.sh: Wine not found (no wine64 or wine on PATH, no /usr/lib/wine/wine64)" >&2
+    echo "wine/run.sh: Wine not found (no wine64 or wine on PATH, no /usr/lib/wine/wine64)" >&2
     exit 1
 fi
 
-# How long the server stays up once no program runs; scripts/wine-stop.sh
+# How long the server stays up once no program runs; scripts/wine/stop.sh
 # (and the CTest clean-up) end it sooner.
 idle_seconds=30
 
@@ -25,7 +25,7 @@ exec 8>"$wine_setup_lock"
 flock 8
 
 if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
-    echo "wine-run.sh: creating the Wine prefix $WINEPREFIX (once, takes a while)" >&2
+    echo "wine/run.sh: creating the Wine prefix $WINEPREFIX (once, takes a while)" >&2
     "$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || true
     # Started from the prefix so that no service keeps a build directory as
     # its working directory.
