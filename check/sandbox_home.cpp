@@ -5,7 +5,7 @@
 #include "check/interrupt_cleanup.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
-#include "harness/text/json_string.hpp"
+#include "harness/internal/text/json_string.hpp"
 #include "platform/fs.hpp"
 
 namespace check {

@@ -6,7 +6,7 @@
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
-#include "harness/failure/threads.hpp"
+#include "harness/internal/failure/threads.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
 

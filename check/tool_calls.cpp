@@ -2,7 +2,7 @@
 
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
-#include "harness/text/json_string.hpp"
+#include "harness/internal/text/json_string.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"

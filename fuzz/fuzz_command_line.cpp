@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "fuzz/property.hpp"
-#include "harness/cli/effective_thread_count.hpp"
-#include "harness/cli/help.hpp"
-#include "harness/cli/parse_command_line.hpp"
-#include "harness/cli/time_limit_variables.hpp"
-#include "harness/text/numbers.hpp"
+#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/cli/help.hpp"
+#include "harness/internal/cli/parse_command_line.hpp"
+#include "harness/internal/cli/time_limit_variables.hpp"
+#include "harness/internal/text/numbers.hpp"
 #include "platform/utf8.hpp"
 
 namespace {

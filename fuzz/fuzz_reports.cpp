@@ -21,12 +21,12 @@
 
 #include "fuzz/property.hpp"
 #include "fuzz/xml_document.hpp"
-#include "harness/report/junit_names.hpp"
-#include "harness/report/make_report.hpp"
-#include "harness/report/on_run_event.hpp"
-#include "harness/report/report_sink.hpp"
-#include "harness/report/run_tally.hpp"
-#include "harness/text/utf8_repair.hpp"
+#include "harness/internal/report/junit_names.hpp"
+#include "harness/internal/report/make_report.hpp"
+#include "harness/internal/report/on_run_event.hpp"
+#include "harness/internal/report/report_sink.hpp"
+#include "harness/internal/report/run_tally.hpp"
+#include "harness/internal/text/utf8_repair.hpp"
 #include "platform/utf8.hpp"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "fuzz/property.hpp"
 #include "fuzz/xml_document.hpp"
 #include "harness/diagnostic.hpp"
-#include "harness/text/json_string.hpp"
-#include "harness/text/utf8_repair.hpp"
-#include "harness/text/xml_text.hpp"
+#include "harness/internal/text/json_string.hpp"
+#include "harness/internal/text/utf8_repair.hpp"
+#include "harness/internal/text/xml_text.hpp"
 #include "platform/utf8.hpp"
 
 namespace {

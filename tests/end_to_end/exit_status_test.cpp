@@ -2,7 +2,7 @@
 // and a malformed TEST_THREADS, a failure of the harness on the main
 // thread. (A passing run ends with 0 and a failing one with 101 in the
 // other tables.)
-#include "harness/cli/help.hpp"
+#include "harness/internal/cli/help.hpp"
 #include "masking.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"

@@ -13,8 +13,8 @@
 #include <ostream>
 #include <variant>
 
-#include "harness/cli/effective_thread_count.hpp"
-#include "harness/cli/parse_command_line.hpp"
+#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/cli/parse_command_line.hpp"
 #include "platform/env.hpp"
 #include "platform/stdio.hpp"
 

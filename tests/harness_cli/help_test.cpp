@@ -1,7 +1,7 @@
 // The help screen, byte for byte.
 #include <string>
 
-#include "harness/cli/help.hpp"
+#include "harness/internal/cli/help.hpp"
 #include "support.hpp"
 
 namespace {

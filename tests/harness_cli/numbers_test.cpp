@@ -3,7 +3,7 @@
 // option messages.
 #include <string>
 
-#include "harness/text/numbers.hpp"
+#include "harness/internal/text/numbers.hpp"
 #include "support.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "harness/cli/parse_command_line.hpp"
+#include "harness/internal/cli/parse_command_line.hpp"
 #include "platform/env.hpp"
 
 namespace harness {

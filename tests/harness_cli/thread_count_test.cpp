@@ -1,7 +1,7 @@
 // The effective thread count: --test-threads, else TEST_THREADS, else the
 // processors the system reports. A malformed TEST_THREADS stops the
 // program; process_test.cpp covers that in a child.
-#include "harness/cli/effective_thread_count.hpp"
+#include "harness/internal/cli/effective_thread_count.hpp"
 #include "platform/thread.hpp"
 #include "support.hpp"
 

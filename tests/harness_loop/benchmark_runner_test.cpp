@@ -6,10 +6,10 @@
 
 #include "fixtures.hpp"
 #include "harness/bencher.hpp"
-#include "harness/run/benchmark_runner.hpp"
-#include "harness/failure/capture.hpp"
+#include "harness/internal/run/benchmark_runner.hpp"
+#include "harness/internal/failure/capture.hpp"
 #include "harness/failure.hpp"
-#include "harness/failure/failure_report.hpp"
+#include "harness/internal/failure/failure_report.hpp"
 
 namespace loop_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/select/selection.hpp"
-#include "harness/report/list_tests.hpp"
+#include "harness/internal/select/selection.hpp"
+#include "harness/internal/report/list_tests.hpp"
 #include "platform/fs.hpp"
 
 namespace loop_test {

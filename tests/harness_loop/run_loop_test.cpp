@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/cli/effective_thread_count.hpp"
-#include "harness/select/selection.hpp"
+#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/select/selection.hpp"
 #include "harness/bencher.hpp"
-#include "harness/failure/capture.hpp"
-#include "harness/run/execute_tests.hpp"
+#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/run/execute_tests.hpp"
 #include "harness/failure.hpp"
-#include "harness/failure/failure_report.hpp"
+#include "harness/internal/failure/failure_report.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/select/selection.hpp"
+#include "harness/internal/select/selection.hpp"
 
 namespace loop_test {
 namespace {

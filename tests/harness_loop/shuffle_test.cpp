@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "harness/select/selection.hpp"
-#include "harness/select/shuffle.hpp"
+#include "harness/internal/select/selection.hpp"
+#include "harness/internal/select/shuffle.hpp"
 
 namespace loop_test {
 namespace {

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "fixtures.hpp"
-#include "harness/cli/effective_thread_count.hpp"
-#include "harness/failure/capture.hpp"
-#include "harness/run/captured_call.hpp"
-#include "harness/run/execute_tests.hpp"
-#include "harness/failure/failure_report.hpp"
-#include "harness/run/start_test.hpp"
-#include "harness/run/wait_for_worker.hpp"
+#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/run/captured_call.hpp"
+#include "harness/internal/run/execute_tests.hpp"
+#include "harness/internal/failure/failure_report.hpp"
+#include "harness/internal/run/start_worker.hpp"
+#include "harness/internal/run/wait_for_worker.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "harness/report/decimal_text.hpp"
+#include "harness/internal/report/decimal_text.hpp"
 
 namespace {
 

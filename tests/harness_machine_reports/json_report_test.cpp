@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/report/json_report.hpp"
+#include "harness/internal/report/json_report.hpp"
 #include "report_fixture.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "harness/report/junit_names.hpp"
-#include "harness/report/junit_report.hpp"
+#include "harness/internal/report/junit_names.hpp"
+#include "harness/internal/report/junit_report.hpp"
 #include "junit_schema_check.hpp"
 #include "report_fixture.hpp"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "harness/report/report_formatter.hpp"
-#include "harness/report/report_sink.hpp"
-#include "harness/report/run_tally.hpp"
-#include "harness/model/run_event.hpp"
+#include "harness/internal/report/report_formatter.hpp"
+#include "harness/internal/report/report_sink.hpp"
+#include "harness/internal/report/run_tally.hpp"
+#include "harness/internal/model/run_event.hpp"
 
 namespace machine_reports {
 

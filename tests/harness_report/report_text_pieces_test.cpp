@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "harness/report/bench_summary_text.hpp"
-#include "harness/report/time_text.hpp"
+#include "harness/internal/report/bench_summary_text.hpp"
+#include "harness/internal/report/time_text.hpp"
 
 namespace {
 

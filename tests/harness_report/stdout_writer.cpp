@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "harness/report/report_sink.hpp"
+#include "harness/internal/report/report_sink.hpp"
 #include "platform/signals.hpp"
 
 int main() {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "child.hpp"
-#include "harness/failure/capture.hpp"
-#include "harness/failure/failure_report.hpp"
-#include "harness/failure/threads.hpp"
+#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/failure/failure_report.hpp"
+#include "harness/internal/failure/threads.hpp"
 #include "platform/thread.hpp"
 
 namespace report_capture_test {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "child.hpp"
-#include "harness/failure/capture.hpp"
+#include "harness/internal/failure/capture.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/failure.hpp"
-#include "harness/failure/failure_report.hpp"
-#include "harness/failure/foreign_failure.hpp"
+#include "harness/internal/failure/failure_report.hpp"
+#include "harness/internal/failure/foreign_failure.hpp"
 #include "platform/thread.hpp"
 
 namespace report_capture_test {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "child.hpp"
-#include "harness/failure/backtrace_text.hpp"
-#include "harness/failure/failure_report.hpp"
-#include "harness/failure/fatal.hpp"
-#include "harness/failure/non_unwinding.hpp"
+#include "harness/internal/failure/backtrace_text.hpp"
+#include "harness/internal/failure/failure_report.hpp"
+#include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/failure/non_unwinding.hpp"
 
 namespace report_capture_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "child.hpp"
-#include "harness/failure/backtrace_text.hpp"
-#include "harness/failure/failure_report.hpp"
+#include "harness/internal/failure/backtrace_text.hpp"
+#include "harness/internal/failure/failure_report.hpp"
 
 namespace report_capture_test {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "child.hpp"
-#include "harness/failure/capture.hpp"
-#include "harness/failure/threads.hpp"
+#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/failure/threads.hpp"
 
 namespace report_capture_test {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "child_mode.hpp"
-#include "harness/cli/time_limit_variables.hpp"
-#include "harness/model/time_limits.hpp"
+#include "harness/internal/cli/time_limit_variables.hpp"
+#include "harness/internal/model/time_limits.hpp"
 #include "platform/env.hpp"
 #include "platform/stdio.hpp"
 

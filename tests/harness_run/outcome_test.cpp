@@ -2,7 +2,7 @@
 // failed and make the exit status 101.
 #include <gtest/gtest.h>
 
-#include "harness/model/outcome.hpp"
+#include "harness/internal/model/outcome.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/run/running_table.hpp"
+#include "harness/internal/run/running_table.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "harness/cli/time_limit_variables.hpp"
-#include "harness/model/time_limits.hpp"
+#include "harness/internal/cli/time_limit_variables.hpp"
+#include "harness/internal/model/time_limits.hpp"
 #include "platform/env.hpp"
 
 // Readable failure output for the readings compared below.

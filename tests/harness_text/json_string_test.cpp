@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "harness/text/json_string.hpp"
+#include "harness/internal/text/json_string.hpp"
 
 namespace {
 

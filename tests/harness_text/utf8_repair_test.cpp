@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "harness/text/utf8_repair.hpp"
+#include "harness/internal/text/utf8_repair.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "harness/text/xml_text.hpp"
+#include "harness/internal/text/xml_text.hpp"
 
 namespace {
 

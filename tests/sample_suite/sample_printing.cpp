@@ -5,7 +5,7 @@
 
 #include "harness/registration.hpp"
 #include "harness/assertions.hpp"
-#include "harness/failure/threads.hpp"
+#include "harness/internal/failure/threads.hpp"
 
 HARNESS_TEST(print_from_spawned_thread) {
     platform::Thread helper = harness::unwrap(

@@ -38,7 +38,7 @@ public:
             &body);
     }
 
-    // Used by the benchmark runner (harness/run/benchmark_runner.hpp).
+    // Used by the benchmark runner (harness/internal/run/benchmark_runner.hpp).
     enum class Mode { Once, Measure };
     explicit Bencher(Mode mode) : mode_(mode) {}
     Mode mode() const { return mode_; }

@@ -10,7 +10,7 @@
 // option error, an output error, or a failure of the harness itself. While
 // a run is in progress a crash names the running tests, and a call of exit,
 // _exit, _Exit, quick_exit (Linux) or ExitProcess (Windows) ends the
-// process with 101 (harness/run/running_tests.hpp).
+// process with 101 (harness/internal/run/running_tests.hpp).
 
 #include <span>
 

@@ -1,3 +1,0 @@
-target_sources(harness_library PRIVATE
-  entry/run_harness.cpp
-)

@@ -1,0 +1,45 @@
+#pragma once
+// The command line of the test executable: arguments and environment in,
+// validated options (or the help screen, or an option error) out.
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "harness/internal/model/test_options.hpp"
+#include "harness/internal/model/env_reader.hpp"
+#include "platform/args.hpp"
+
+namespace harness {
+
+// The help screen was written; the caller ends the process with status 0.
+struct HelpShown {
+    friend bool operator==(const HelpShown&, const HelpShown&) = default;
+};
+
+// An option error; the caller writes "error: {message}\n" to standard
+// error and ends the process with status 101.
+struct OptionError {
+    std::string message;
+    friend bool operator==(const OptionError&, const OptionError&) = default;
+};
+
+using CommandLineResult = std::variant<TestOptions, HelpShown, OptionError>;
+
+// arguments is the full list, program name first (an empty list reads as
+// the program "..."). Variables come from env; the help screen and the
+// --logfile warning go to out, which sees nothing when an error is
+// returned. Ends the process itself (status 101) only when the help screen
+// cannot be written, or for a malformed TEST_SHUFFLE_SEED or time-threshold
+// variable.
+CommandLineResult parse_command_line(std::span<const platform::Argument> arguments, const EnvReader& env,
+                                     std::ostream& out);
+
+// The same with arguments taken as bytes: those that are not UTF-8 count as
+// not valid Unicode.
+CommandLineResult parse_command_line(const std::vector<std::string>& arguments, const EnvReader& env,
+                                     std::ostream& out);
+
+}  // namespace harness

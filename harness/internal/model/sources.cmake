@@ -1,0 +1,4 @@
+target_sources(harness_library PRIVATE
+  internal/model/outcome.cpp
+  internal/model/time_limits.cpp
+)

@@ -1,0 +1,49 @@
+#pragma once
+// The interface every report format carries out: pretty and terse
+// (human-readable), JSON event lines and JUnit XML (machine-readable).
+// Operations run on the thread that drives the run or the listing, in the
+// order listed; each returns the first output error at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "harness/internal/model/output_error.hpp"
+#include "harness/descriptor.hpp"
+#include "harness/internal/model/run_event.hpp"
+
+namespace harness {
+
+struct RunTally;
+
+// What a listing counted, for its closing line.
+struct ListingCounts {
+    std::size_t tests = 0;
+    std::size_t benchmarks = 0;
+    std::size_t ignored = 0;  // listed entries whose ignore flag is set
+};
+
+class ReportFormatter {
+public:
+    virtual ~ReportFormatter() = default;
+
+    // Listing only.
+    virtual OutputResult discovery_start() = 0;
+    // kind_word is "test" or "benchmark".
+    virtual OutputResult test_discovered(const TestDescriptor& test, std::string_view kind_word) = 0;
+    virtual OutputResult discovery_finish(const ListingCounts& counts) = 0;
+
+    // A run.
+    virtual OutputResult run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) = 0;
+    virtual OutputResult test_start(const TestDescriptor& test) = 0;
+    virtual OutputResult running_long(const TestDescriptor& test) = 0;
+    // The tally as it stands before this result is counted. A report that
+    // keeps a result's output for its own run finish takes it out of
+    // result.captured (moved, not copied); the tally keeps what is left.
+    virtual OutputResult test_result(FinishedTest& result, const RunTally& tally) = 0;
+    // Whether the run passed (the tally's failed count is 0).
+    virtual platform::Result<bool> run_finish(const RunTally& tally) = 0;
+};
+
+}  // namespace harness

@@ -1,0 +1,178 @@
+// The run loop: one test at a time, or up to N at once with a notice for
+// each test that runs long; benchmarks last, on this thread.
+#include "harness/internal/run/execute_tests.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "harness/internal/select/selection.hpp"
+#include "harness/internal/select/shuffle.hpp"
+#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/run/running_tests.hpp"
+#include "harness/internal/run/start_worker.hpp"
+#include "harness/internal/run/wait_for_worker.hpp"
+#include "platform/clock.hpp"
+
+namespace harness {
+
+namespace {
+
+// An entry of the selected list, which outlives the run loop; copies of every
+// entry would cost a long run memory for nothing.
+struct RunEntry {
+    std::size_t id = 0;  // over the selected entries, before any shuffle
+    const RegisteredTest* test = nullptr;
+};
+
+struct Deadline {
+    std::size_t id = 0;
+    const TestDescriptor* descriptor = nullptr;  // in the selected list
+    platform::MonotonicClock::time_point at;
+};
+
+struct RunPlan {
+    std::vector<RunEntry> tests;
+    std::vector<RunEntry> benchmarks;  // only with --bench
+};
+
+RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& selected) {
+    RunPlan plan;
+    plan.tests.reserve(selected.size());
+    for (std::size_t id = 0; id < selected.size(); ++id) {
+        const bool benchmark = selected[id].is_benchmark();
+        (options.run_benchmarks && benchmark ? plan.benchmarks : plan.tests).push_back({id, &selected[id]});
+    }
+    return plan;
+}
+
+class RunLoop {
+public:
+    RunLoop(const TestOptions& options, const RunEventHandler& handler, std::chrono::nanoseconds long_running)
+        : options_(options), handler_(handler), long_running_(long_running) {}
+
+    OutputResult one_at_a_time(const std::vector<RunEntry>& tests, bool force_ignore) {
+        for (const RunEntry& entry : tests) {
+            if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            std::optional<platform::Thread> worker =
+                start_test(options_, force_ignore, entry.id, *entry.test, results_);
+            FinishedTest result = receive_result_of(entry.id);
+            wait_for_worker(worker, result);
+            const bool failed = result.outcome.is_failure();
+            if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
+            if (failed && options_.fail_fast) return stop_early();
+        }
+        return {};
+    }
+
+    OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count) {
+        std::map<std::size_t, std::optional<platform::Thread>> running;
+        std::deque<Deadline> deadlines;  // in start order
+        std::size_t next = 0;
+        while (next < tests.size() || !running.empty()) {
+            while (running.size() < thread_count && next < tests.size()) {
+                const RunEntry& entry = tests[next++];
+                const auto deadline = platform::monotonic_now() + long_running_;
+                if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, results_));
+                deadlines.push_back({entry.id, &entry.test->descriptor, deadline});
+            }
+
+            std::optional<FinishedTest> result;
+            while (!result) {
+                if (deadlines.empty()) {
+                    result = results_->receive();
+                    break;
+                }
+                result = results_->receive_until(deadlines.front().at);
+                const auto now = platform::monotonic_now();
+                while (!deadlines.empty() && deadlines.front().at <= now) {
+                    if (running.contains(deadlines.front().id)) {
+                        if (auto sent = handler_(RunEvent::TestRunningLong{*deadlines.front().descriptor}); !sent) {
+                            return sent;
+                        }
+                    }
+                    deadlines.pop_front();
+                }
+            }
+
+            auto worker = running.extract(result->id);
+            // A test settled already: the end of its worker's thread.
+            if (worker.empty()) continue;
+            wait_for_worker(worker.mapped(), *result);
+            const bool failed = result->outcome.is_failure();
+            if (auto sent = handler_(RunEvent::TestFinished{std::move(*result)}); !sent) return sent;
+            // Tests still running are abandoned; they send into a channel
+            // that stays open, so their sending cannot fail.
+            if (failed && options_.fail_fast) return stop_early();
+        }
+        return {};
+    }
+
+    OutputResult benchmarks(const std::vector<RunEntry>& benchmarks) {
+        for (const RunEntry& entry : benchmarks) {
+            if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, results_);
+            FinishedTest result = receive_result_of(entry.id);
+            wait_for_worker(worker, result);
+            if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
+        }
+        return {};
+    }
+
+    // fail_fast stopped the run at a failed test.
+    bool stopped_early() const { return stopped_early_; }
+
+private:
+    // The first result of the test; those of tests settled earlier (the
+    // ends of their workers' threads) are dropped.
+    FinishedTest receive_result_of(std::size_t id) {
+        for (;;) {
+            FinishedTest result = results_->receive();
+            if (result.id == id) return result;
+        }
+    }
+
+    OutputResult stop_early() {
+        stopped_early_ = true;
+        return {};
+    }
+
+    const TestOptions& options_;
+    const RunEventHandler& handler_;
+    std::chrono::nanoseconds long_running_;
+    // Shared with the workers, so that it outlives the run for any that a
+    // fail-fast stop abandoned.
+    std::shared_ptr<ResultChannel> results_ = std::make_shared<ResultChannel>();
+    bool stopped_early_ = false;
+};
+
+}  // namespace
+
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+                           const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
+                           std::chrono::nanoseconds long_running) {
+    const std::vector<RegisteredTest> selected = select_tests(options, tests);
+    RunPlan plan = plan_run(options, selected);
+
+    if (auto sent = handler(RunEvent::FilteredOut{tests.size() - selected.size()}); !sent) return sent;
+    const std::optional<std::uint64_t> seed = effective_seed(options);
+    if (auto sent = handler(RunEvent::RunStart{selected.size(), seed}); !sent) return sent;
+    if (seed) shuffle_by_name(*seed, plan.tests, [](const RunEntry& entry) { return entry.test->descriptor.name; });
+
+    // Room for every worker that can run at once (no more than there are
+    // tests, whatever the thread count), and for the main thread, which
+    // runs the benchmarks and a test whose worker could not be started.
+    make_room_for_running_tests(static_cast<std::size_t>(std::min<std::uint64_t>(thread_count, plan.tests.size())) + 1);
+    // What every test starts with, put back by each test's worker.
+    save_stream_state();
+    const bool force_ignore = !options.run_tests;
+    RunLoop loop(options, handler, long_running);
+    OutputResult ran = thread_count == 1 ? loop.one_at_a_time(plan.tests, force_ignore)
+                                         : loop.concurrently(plan.tests, force_ignore, thread_count);
+    if (!ran || loop.stopped_early()) return ran;
+    return loop.benchmarks(plan.benchmarks);
+}
+
+}  // namespace harness

@@ -1,0 +1,31 @@
+#pragma once
+// The run loop: selects the tests, announces them, starts them on worker
+// threads (up to the effective thread count at once), and hands every
+// RunEvent, in order, to the handler on the calling thread.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "harness/internal/model/test_options.hpp"
+#include "harness/registration.hpp"
+#include "harness/internal/model/output_error.hpp"
+#include "harness/internal/model/run_event.hpp"
+#include "harness/internal/model/time_limits.hpp"
+
+namespace harness {
+
+using RunEventHandler = std::function<OutputResult(RunEvent event)>;
+
+// tests: the whole table, in table order. thread_count: the effective
+// thread count (harness/internal/cli/effective_thread_count.hpp). long_running: how long a test
+// runs, when several run at once, before TestRunningLong is emitted for it
+// (long_running_notice in the product; tests pass less). The first error
+// the handler returns ends the loop and is returned; tests still running
+// are abandoned.
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+                           const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
+                           std::chrono::nanoseconds long_running = long_running_notice);
+
+}  // namespace harness

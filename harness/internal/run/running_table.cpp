@@ -1,0 +1,42 @@
+#include "harness/internal/run/running_table.hpp"
+
+#include <utility>
+
+namespace harness::detail {
+
+using namespace slot_state;
+
+RunningTable::RunningTable(std::size_t count) : slots_(new RunningSlot[count]), count_(count) {}
+
+RunningSlot* RunningTable::take(const TestDescriptor& test, std::shared_ptr<const CaptureBuffer> buffer) noexcept {
+    for (std::size_t at = 0; at < count_; ++at) {
+        RunningSlot& slot = slots_[at];
+        std::uintptr_t expected = free;
+        if (!slot.state.compare_exchange_strong(expected, busy)) continue;
+        slot.entry.test = &test;
+        slot.entry.buffer = std::move(buffer);
+        expected = busy;
+        if (slot.state.compare_exchange_strong(expected, published)) return &slot;
+        // Frozen while being filled: no reader looks at it, and it is never
+        // handed out again.
+        slot.entry = {};
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool RunningTable::give_back(RunningSlot& slot) noexcept {
+    std::uintptr_t expected = published;
+    if (!slot.state.compare_exchange_strong(expected, busy)) return true;
+    slot.entry = {};
+    expected = busy;
+    // Frozen meanwhile, the slot stays busy, which a reader skips.
+    slot.state.compare_exchange_strong(expected, free);
+    return false;
+}
+
+void RunningTable::freeze() noexcept {
+    for (std::size_t at = 0; at < count_; ++at) slots_[at].state.fetch_or(frozen);
+}
+
+}  // namespace harness::detail

@@ -1,0 +1,29 @@
+#pragma once
+// Starting one test: settled at once when it is ignored, measured on the
+// calling thread when it is a benchmark of a --bench run, otherwise run on
+// a worker thread named after it.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "harness/internal/model/test_options.hpp"
+#include "harness/registration.hpp"
+#include "harness/internal/run/worker.hpp"
+#include "platform/env.hpp"
+#include "platform/thread.hpp"
+
+namespace harness {
+
+// The worker's handle, or none when the test was settled on the calling
+// thread (ignored, a benchmark, or the system's thread limit reached).
+// Any other refusal to start a thread stops the program on the main thread.
+std::optional<platform::Thread> start_test(const TestOptions& options, bool force_ignore, std::size_t id,
+                                           const RegisteredTest& test, const std::shared_ptr<ResultChannel>& results);
+
+// A worker's stack reservation from MIN_STACK: a decimal number of bytes
+// (with an optional leading "+"); 2 MiB when unset, not Unicode or not a
+// number. start_test reads the variable once per process.
+std::size_t worker_stack_size(const platform::EnvVar& min_stack);
+
+}  // namespace harness

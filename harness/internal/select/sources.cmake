@@ -1,0 +1,4 @@
+target_sources(harness_library PRIVATE
+  internal/select/selection.cpp
+  internal/select/shuffle.cpp
+)
