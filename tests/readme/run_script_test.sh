@@ -15,12 +15,17 @@ export RUN_BUILD_DIR="$build_dir"
 unset NELK_PATH NELK_FAULT
 failures=0
 fail() { echo "run_script_test: $1" >&2; failures=$((failures + 1)); }
+# Under Wine a run that fails with nothing on its streams was most likely
+# ended from outside: the server's process ids around the run say whether
+# the session was ended or restarted meanwhile.
+servers() { pgrep -d , -x wineserver64 || pgrep -d , wineserver || echo none; }
 
 # A relative log file lands in the caller's directory.
 log=run_script_test_$$.log
+servers_before=$(servers)
 "$root/scripts/run.sh" "$@" --list --logfile "$log" >out.txt 2>err.txt
 status=$?
-[ "$status" -eq 0 ] || fail "--list exited with $status"
+[ "$status" -eq 0 ] || fail "--list exited with $status (wine servers before: $servers_before, after: $(servers))"
 [ ! -s err.txt ] || fail "standard error not empty with nothing to build: $(cat err.txt)"
 printf 'warning: `--logfile` is deprecatedstream_and_hook_check_deliver_exactly_once: test\n\n1 test, 0 benchmarks\n' >expected.txt
 cmp -s out.txt expected.txt || fail "unexpected listing: $(cat out.txt)"
