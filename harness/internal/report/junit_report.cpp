@@ -69,14 +69,11 @@ std::string testcase(const JunitEntry& entry) {
     return out + "</testcase>";
 }
 
+// A listing in this format is written in the pretty form: the listing
+// operations, like test start and the long-running notice, write nothing.
 class JunitReport final : public ReportFormatter {
 public:
     explicit JunitReport(ReportSink sink) : sink_(std::move(sink)) {}
-
-    // A listing in this format is written in the pretty form.
-    OutputResult discovery_start() override { return {}; }
-    OutputResult test_discovered(const TestDescriptor&, std::string_view) override { return {}; }
-    OutputResult discovery_finish(const ListingCounts&) override { return {}; }
 
     // The declaration has no line break of its own: it is passed on at once,
     // so that a run that stops early still leaves it behind.
@@ -85,9 +82,6 @@ public:
         if (auto written = sink_.write(R"(<?xml version="1.0" encoding="UTF-8"?>)"); !written) return written;
         return sink_.flush();
     }
-
-    OutputResult test_start(const TestDescriptor&) override { return {}; }
-    OutputResult running_long(const TestDescriptor&) override { return {}; }
 
     OutputResult test_result(FinishedTest& result, const RunTally& tally) override {
         std::string captured;

@@ -15,8 +15,6 @@ public:
     PrettyReport(ReportSink sink, HumanReportSettings settings)
         : sink_(std::move(sink)), settings_(std::move(settings)) {}
 
-    OutputResult discovery_start() override { return {}; }
-
     OutputResult test_discovered(const TestDescriptor& test, std::string_view kind_word) override {
         return put(sink_, listing_line(test, kind_word));
     }

@@ -24,24 +24,30 @@ struct ListingCounts {
     std::size_t ignored = 0;  // listed entries whose ignore flag is set
 };
 
+// Every operation but run finish writes nothing unless a format says
+// otherwise.
 class ReportFormatter {
 public:
     virtual ~ReportFormatter() = default;
 
     // Listing only.
-    virtual OutputResult discovery_start() = 0;
+    virtual OutputResult discovery_start() { return {}; }
     // kind_word is "test" or "benchmark".
-    virtual OutputResult test_discovered(const TestDescriptor& test, std::string_view kind_word) = 0;
-    virtual OutputResult discovery_finish(const ListingCounts& counts) = 0;
+    virtual OutputResult test_discovered(const TestDescriptor& /*test*/, std::string_view /*kind_word*/) {
+        return {};
+    }
+    virtual OutputResult discovery_finish(const ListingCounts& /*counts*/) { return {}; }
 
     // A run.
-    virtual OutputResult run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) = 0;
-    virtual OutputResult test_start(const TestDescriptor& test) = 0;
-    virtual OutputResult running_long(const TestDescriptor& test) = 0;
+    virtual OutputResult run_start(std::size_t /*test_count*/, std::optional<std::uint64_t> /*shuffle_seed*/) {
+        return {};
+    }
+    virtual OutputResult test_start(const TestDescriptor& /*test*/) { return {}; }
+    virtual OutputResult running_long(const TestDescriptor& /*test*/) { return {}; }
     // The tally as it stands before this result is counted. A report that
     // keeps a result's output for its own run finish takes it out of
     // result.captured (moved, not copied); the tally keeps what is left.
-    virtual OutputResult test_result(FinishedTest& result, const RunTally& tally) = 0;
+    virtual OutputResult test_result(FinishedTest& /*result*/, const RunTally& /*tally*/) { return {}; }
     // Whether the run passed (the tally's failed count is 0).
     virtual platform::Result<bool> run_finish(const RunTally& tally) = 0;
 };

@@ -17,13 +17,9 @@ public:
     TerseReport(ReportSink sink, HumanReportSettings settings)
         : sink_(std::move(sink)), settings_(std::move(settings)) {}
 
-    OutputResult discovery_start() override { return {}; }
-
     OutputResult test_discovered(const TestDescriptor& test, std::string_view kind_word) override {
         return put(sink_, listing_line(test, kind_word));
     }
-
-    OutputResult discovery_finish(const ListingCounts&) override { return {}; }
 
     OutputResult run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override {
         total_ = test_count;
