@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "harness/internal/report/junit_names.hpp"
 #include "harness/internal/report/junit_report.hpp"
+#include "harness/internal/report/on_run_event.hpp"
 #include "junit_schema_check.hpp"
 #include "report_fixture.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using harness::RunEvent;
 using harness::TestOutcome;
 using harness::TestType;
 using machine_reports::expect_valid_junit;
@@ -33,23 +36,22 @@ harness::TestDescriptor typed(std::string_view name, TestType type) {
     return d;
 }
 
+// The document is made from the results and outputs that the tally kept,
+// so results reach the report through the frame, as in a run.
 TEST(JunitReport, DeclarationFirstDocumentAtRunFinish) {
     Written out;
     auto report = harness::make_junit_report(out.sink());
     harness::RunTally tally;
     const harness::TestDescriptor a = integration_test("a"), b = integration_test("b");
 
-    ASSERT_TRUE(report->run_start(2, 7));
-    ASSERT_TRUE(report->test_start(a));
-    ASSERT_TRUE(report->running_long(a));
-    harness::FinishedTest a_passed = finished(a, TestOutcome::Ok{}, "hidden");
-    harness::FinishedTest b_failed = finished(b, TestOutcome::Failed{}, "boom\n");
-    ASSERT_TRUE(report->test_result(a_passed, tally));
-    ASSERT_TRUE(report->test_result(b_failed, tally));
+    ASSERT_TRUE(harness::on_run_event(RunEvent::RunStart{2, 7}, tally, *report));
+    ASSERT_TRUE(harness::on_run_event(RunEvent::TestWaiting{a}, tally, *report));
+    ASSERT_TRUE(harness::on_run_event(RunEvent::TestRunningLong{a}, tally, *report));
+    RunEvent a_passed = RunEvent::TestFinished{finished(a, TestOutcome::Ok{}, "hidden")};
+    RunEvent b_failed = RunEvent::TestFinished{finished(b, TestOutcome::Failed{}, "boom\n")};
+    ASSERT_TRUE(harness::on_run_event(std::move(a_passed), tally, *report));
+    ASSERT_TRUE(harness::on_run_event(std::move(b_failed), tally, *report));
     EXPECT_EQ(out.text(), declaration);  // out at once, so a run that stops early leaves it; nothing else yet
-    tally.total = 2;
-    tally.passed = 1;
-    tally.failed = 1;
     auto passed = report->run_finish(tally);
 
     ASSERT_TRUE(passed);
@@ -102,19 +104,15 @@ TEST(JunitReport, TestcaseOfEachOutcome) {
         Written out;
         auto report = harness::make_junit_report(out.sink());
         harness::RunTally tally;
-        tally.total = 1;
         tally.show_output = row.show_output;
-        ASSERT_TRUE(report->run_start(1, std::nullopt));
-        harness::FinishedTest result = row.result;
-        ASSERT_TRUE(report->test_result(result, tally));
+        ASSERT_TRUE(harness::on_run_event(RunEvent::RunStart{1, std::nullopt}, tally, *report));
+        ASSERT_TRUE(harness::on_run_event(RunEvent::TestFinished{row.result}, tally, *report));
         const bool failure = row.result.outcome.is_failure();
         const bool ignored = row.result.outcome.is<TestOutcome::Ignored>();
-        tally.failed = failure ? 1 : 0;
-        tally.ignored = ignored ? 1 : 0;
         auto passed = report->run_finish(tally);
         ASSERT_TRUE(passed);
         EXPECT_EQ(passed.value(), !failure);
-        EXPECT_EQ(out.text(), declaration + opening(tally.failed, 1, tally.ignored) + row.element + closing);
+        EXPECT_EQ(out.text(), declaration + opening(failure ? 1 : 0, 1, ignored ? 1 : 0) + row.element + closing);
         expect_valid_junit(out.text());
     }
 }
@@ -125,13 +123,11 @@ TEST(JunitReport, AllIgnoredAndEmptyRuns) {
         Written out;
         auto report = harness::make_junit_report(out.sink());
         harness::RunTally tally;
-        ASSERT_TRUE(report->run_start(count, std::nullopt));
+        ASSERT_TRUE(harness::on_run_event(RunEvent::RunStart{count, std::nullopt}, tally, *report));
         for (std::size_t i = 0; i < count; ++i) {
-            harness::FinishedTest ignored = finished(integration_test("i"), TestOutcome::Ignored{});
-            ASSERT_TRUE(report->test_result(ignored, tally));
+            RunEvent ignored = RunEvent::TestFinished{finished(integration_test("i"), TestOutcome::Ignored{})};
+            ASSERT_TRUE(harness::on_run_event(std::move(ignored), tally, *report));
         }
-        tally.total = count;
-        tally.ignored = count;
         auto passed = report->run_finish(tally);
         ASSERT_TRUE(passed);
         EXPECT_TRUE(passed.value());

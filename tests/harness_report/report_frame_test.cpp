@@ -2,6 +2,7 @@
 // the choice of report and colour, and the plain listing.
 #include <gtest/gtest.h>
 
+#include "harness/internal/report/human_report.hpp"
 #include "platform/fs.hpp"
 #include "support.hpp"
 
@@ -28,8 +29,8 @@ TEST(ReportFrame, TallyKeepsEachResultWhereItBelongs) {
     run.test(test_named("failed"), TestOutcome::Failed{}, "f\n");
     run.test(test_named("told"), TestOutcome::FailedWithMessage{"a reason"}, "printed\n");
     run.test(test_named("skipped"), TestOutcome::Ignored{});
-    run.test(test_named("late"), TestOutcome::TimedOut{});
-    run.test(test_named("bench"), TestOutcome::Bench{{1, 0, 0}});
+    run.test(test_named("late"), TestOutcome::TimedOut{}, "slow\n");
+    run.test(test_named("bench"), TestOutcome::Bench{{1, 0, 0}}, "noise");
 
     const harness::RunTally& tally = run.tally();
     EXPECT_EQ(tally.total, 6u);
@@ -38,34 +39,71 @@ TEST(ReportFrame, TallyKeepsEachResultWhereItBelongs) {
     EXPECT_EQ(tally.failed, 3u);
     EXPECT_EQ(tally.ignored, 1u);
     EXPECT_EQ(tally.measured, 1u);
+    EXPECT_EQ(tally.results.size(), 6u);
     // No report shows a passing test's output without --show-output, so
     // the tally drops it at once (below, the run with it keeps it).
-    ASSERT_EQ(tally.successes.size(), 1u);
-    EXPECT_EQ(tally.successes[0].captured, "");
-    ASSERT_EQ(tally.failures.size(), 2u);
-    EXPECT_EQ(tally.failures[0].descriptor.name, "failed");
-    EXPECT_EQ(tally.failures[1].captured, "printed\nnote: a reason");
-    ASSERT_EQ(tally.ignores.size(), 1u);
-    ASSERT_EQ(tally.time_failures.size(), 1u);
-    EXPECT_EQ(tally.time_failures[0].descriptor.name, "late");
+    const auto successes = tally.successes();
+    ASSERT_EQ(successes.size(), 1u);
+    EXPECT_EQ(successes[0]->captured, "");
+    const auto failures = tally.failures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0]->descriptor.name, "failed");
+    // The tally keeps the output as it came; the section adds the reason.
+    EXPECT_EQ(failures[1]->captured, "printed\n");
+    EXPECT_NE(harness::results_section("failures", failures).find("printed\nnote: a reason\n"), std::string::npos);
+    ASSERT_EQ(tally.ignores().size(), 1u);
+    const auto time_failures = tally.time_failures();
+    ASSERT_EQ(time_failures.size(), 1u);
+    EXPECT_EQ(time_failures[0]->descriptor.name, "late");
+    EXPECT_EQ(time_failures[0]->captured, "slow\n");
+    // A benchmark's line holds its figures, never its output.
+    EXPECT_EQ(tally.results.back().descriptor.name, "bench");
+    EXPECT_EQ(tally.results.back().captured, "");
 }
 
-TEST(ReportFrame, TallyKeepsAPassingTestsOutputWithShowOutputAndJunitKeepsNoCopy) {
-    for (ReportFormat format : {ReportFormat::Pretty, ReportFormat::Junit}) {
+TEST(ReportFrame, ResultsSectionEndsAnOutputWithTheHarnessReason) {
+    struct Case {
+        const char* what;
+        TestOutcome outcome;
+        std::string captured;
+        std::string outputs;  // between the first heading and the second
+    };
+    const Case cases[] = {
+        {"reason alone", TestOutcome::FailedWithMessage{"a reason"}, "", "\n---- t stdout ----\nnote: a reason\n"},
+        {"an output cut inside a character", TestOutcome::FailedWithMessage{"r\xFF"}, "a\xC3",
+         "\n---- t stdout ----\na\xEF\xBF\xBDnote: r\xEF\xBF\xBD\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const harness::TalliedResult result{test_named("t"), c.outcome, std::nullopt, c.captured};
+        EXPECT_EQ(harness::results_section("failures", {&result}),
+                  "\nfailures:\n" + c.outputs + "\nfailures:\n    t\n");
+    }
+}
+
+// A shown output has one owner, the tally, whatever the format: a report
+// only reads the result, and the bytes are moved into the tally, not
+// copied.
+TEST(ReportFrame, TallyKeepsShownOutputWithoutACopy) {
+    for (ReportFormat format : {ReportFormat::Pretty, ReportFormat::Json, ReportFormat::Junit}) {
+        SCOPED_TRACE(static_cast<int>(format));
         harness::TestOptions options = options_with(format, 2);
         options.show_output = true;
         DrivenRun run(options);
-        run.start(2);
+        run.start(3);
         run.test(test_named("ok"), TestOutcome::Ok{}, "out");
         run.test(test_named("failed"), TestOutcome::Failed{}, "f\n");
-        // The JUnit report took the bytes for its own document: the tally
-        // holds no second copy.
-        const std::string kept_ok = format == ReportFormat::Junit ? "" : "out";
-        const std::string kept_failed = format == ReportFormat::Junit ? "" : "f\n";
-        ASSERT_EQ(run.tally().successes.size(), 1u);
-        EXPECT_EQ(run.tally().successes[0].captured, kept_ok);
-        ASSERT_EQ(run.tally().failures.size(), 1u);
-        EXPECT_EQ(run.tally().failures[0].captured, kept_failed);
+        ASSERT_EQ(run.tally().successes().size(), 1u);
+        EXPECT_EQ(run.tally().successes()[0]->captured, "out");
+        ASSERT_EQ(run.tally().failures().size(), 1u);
+        EXPECT_EQ(run.tally().failures()[0]->captured, "f\n");
+
+        std::string large(1 << 20, 'x');
+        const char* bytes = large.data();
+        harness::FinishedTest result{2, test_named("large"), TestOutcome::Ok{}, std::nullopt, std::move(large)};
+        ASSERT_TRUE(
+            harness::on_run_event(harness::RunEvent::TestFinished{std::move(result)}, run.tally(), run.report()));
+        EXPECT_EQ(run.tally().results.back().captured.data(), bytes);
     }
 }
 

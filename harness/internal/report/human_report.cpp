@@ -57,20 +57,23 @@ std::string running_long_text(const TestDescriptor& test) {
            std::to_string(long_running_notice.count()) + " seconds\n";
 }
 
-std::string results_section(std::string_view title, const std::vector<TalliedResult>& results) {
+std::string results_section(std::string_view title, const std::vector<const TalliedResult*>& results) {
     const std::string heading = "\n" + std::string(title) + ":\n";
     std::string outputs;
-    for (const TalliedResult& result : results) {
-        if (result.captured.empty()) continue;
-        outputs += "---- " + std::string(result.descriptor.name) + " stdout ----\n";
-        outputs += repair_utf8(result.captured);
+    for (const TalliedResult* result : results) {
+        const auto* failed = result->outcome.get_if<TestOutcome::FailedWithMessage>();
+        if (result->captured.empty() && !failed) continue;
+        outputs += "---- " + std::string(result->descriptor.name) + " stdout ----\n";
+        outputs += repair_utf8(result->captured);
+        // The reason ends the output, with no line break of its own.
+        if (failed) outputs += repair_utf8("note: " + failed->message);
         outputs += "\n";
     }
     std::string text = heading;
     if (!outputs.empty()) text += "\n" + outputs;
     text += heading;
     std::vector<std::string_view> names;
-    for (const TalliedResult& result : results) names.push_back(result.descriptor.name);
+    for (const TalliedResult* result : results) names.push_back(result->descriptor.name);
     std::sort(names.begin(), names.end());
     for (std::string_view name : names) text += "    " + std::string(name) + "\n";
     return text;

@@ -42,8 +42,9 @@ std::string run_start_text(std::size_t count, std::optional<std::uint64_t> shuff
 // "test {} has been running for over 60 seconds\n".
 std::string running_long_text(const TestDescriptor& test);
 // The titled section of a closing report: the captured outputs in arrival
-// order, then the names in byte order.
-std::string results_section(std::string_view title, const std::vector<TalliedResult>& results);
+// order, each with the harness's reason for a FailedWithMessage after it,
+// then the names in byte order.
+std::string results_section(std::string_view title, const std::vector<const TalliedResult*>& results);
 // "\ntest result: ok. {} passed; ...; finished in {}\n\n".
 OutputResult write_summary_line(ReportSink& sink, const RunTally& tally, bool use_colour);
 

@@ -59,7 +59,7 @@ public:
 
     // Keeps nothing for run finish: a result's output, when shown, goes out
     // in its line now.
-    OutputResult test_result(FinishedTest& result, const RunTally& tally) override {
+    OutputResult test_result(const FinishedTest& result, const RunTally& tally) override {
         if (const auto* bench = result.outcome.get_if<TestOutcome::Bench>()) {
             JsonLine line;
             line.text("type", "bench")
@@ -69,11 +69,10 @@ public:
             if (bench->summary.mb_per_s != 0) line.whole("mib_per_second", bench->summary.mb_per_s);
             return write(line);
         }
-        const bool ok = result.outcome.is<TestOutcome::Ok>();
         JsonLine line;
         line.text("type", "test").text("name", result.descriptor.name).text("event", event_word(result.outcome));
         if (result.exec_time) line.seconds("exec_time", *result.exec_time);
-        if (!result.captured.empty() && (tally.show_output || !ok)) line.text("stdout", result.captured);
+        if (!result.captured.empty() && tally.shows_output(result.outcome)) line.text("stdout", result.captured);
         if (const auto* failed = result.outcome.get_if<TestOutcome::FailedWithMessage>()) {
             line.text("message", failed->message);
         } else if (result.outcome.is<TestOutcome::TimedOut>()) {

@@ -34,40 +34,31 @@ OutputResult write_log_line(const FinishedTest& result, RunTally& tally) {
     return tally.log_file->write(line + "\n");
 }
 
-// Takes the captured bytes that a closing section may show: a test's output
-// may be large, and the tally is the one place that keeps it. A passing
-// test's output is shown only with --show-output; without it the bytes go
-// now, so that a long run of tests that print much holds no more than the
-// tests still running.
-void count(FinishedTest& result, RunTally& tally) {
-    const bool shown = tally.show_output || !result.outcome.is<TestOutcome::Ok>();
-    TalliedResult entry{result.descriptor, shown ? std::move(result.captured) : std::string()};
+// The one owner of a result's captured bytes from here on: the tally
+// keeps them, moved, when a report shows them; otherwise they go with the
+// event, so that a long run of tests that print much holds no more than
+// the tests still running.
+void count(FinishedTest&& result, RunTally& tally) {
     const TestOutcome& outcome = result.outcome;
     if (outcome.is<TestOutcome::Ok>()) {
         ++tally.passed;
-        tally.successes.push_back(std::move(entry));
     } else if (outcome.is<TestOutcome::Ignored>()) {
         ++tally.ignored;
-        tally.ignores.push_back(std::move(entry));
     } else if (outcome.is<TestOutcome::Bench>()) {
         ++tally.measured;
-    } else if (outcome.is<TestOutcome::TimedOut>()) {
-        ++tally.failed;
-        tally.time_failures.push_back(std::move(entry));
     } else {
-        // The harness's reason ends the output, with no line break after it.
-        if (const auto* failed = outcome.get_if<TestOutcome::FailedWithMessage>()) {
-            entry.captured += "note: " + failed->message;
-        }
         ++tally.failed;
-        tally.failures.push_back(std::move(entry));
     }
+    const bool shown = tally.shows_output(outcome);
+    tally.results.push_back({std::move(result.descriptor), std::move(result.outcome), result.exec_time,
+                             shown ? std::move(result.captured) : std::string()});
 }
 
+// The report only reads the result; the tally takes it last.
 OutputResult handle_result(FinishedTest& result, RunTally& tally, ReportFormatter& report) {
     if (auto logged = write_log_line(result, tally); !logged) return logged;
     if (auto reported = report.test_result(result, tally); !reported) return reported;
-    count(result, tally);
+    count(std::move(result), tally);
     return {};
 }
 
@@ -82,9 +73,8 @@ OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& repo
                 return {};
             } else if constexpr (std::is_same_v<Event, RunEvent::RunStart>) {
                 tally.total = payload.count;
-                // Most tests pass: a long run's list is then made once, not
-                // copied as it grows.
-                tally.successes.reserve(payload.count);
+                // The list of results is made once, not copied as it grows.
+                tally.results.reserve(payload.count);
                 return report.run_start(payload.count, payload.shuffle_seed);
             } else if constexpr (std::is_same_v<Event, RunEvent::TestWaiting>) {
                 return report.test_start(payload.descriptor);

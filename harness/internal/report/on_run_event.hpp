@@ -10,7 +10,7 @@ namespace harness {
 
 // The single entry through which a run delivers its events: log line,
 // the report's operation, the tally (which keeps a result's captured
-// bytes, moved out of the event, when a closing section may show them).
+// bytes, moved out of the event, when a report shows them).
 OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& report);
 
 }  // namespace harness

@@ -40,7 +40,7 @@ public:
     // for each test is the report's main cost in a long run, and a test's
     // own output (capture off) can then not split the line. A console still
     // gets the text before each colour change first (the sink sees to it).
-    OutputResult test_result(FinishedTest& result, const RunTally&) override {
+    OutputResult test_result(const FinishedTest& result, const RunTally&) override {
         if (settings_.multithreaded) {
             if (auto written = sink_.write(test_name_line(result.descriptor, settings_)); !written) return written;
         }
@@ -51,18 +51,18 @@ public:
 
     platform::Result<bool> run_finish(const RunTally& tally) override {
         if (tally.show_output) {
-            if (auto written = put(sink_, results_section("successes", tally.successes)); !written) {
+            if (auto written = put(sink_, results_section("successes", tally.successes())); !written) {
                 return platform::Unexpected{written.error()};
             }
         }
         if (tally.failed != 0) {
-            if (!tally.failures.empty()) {
-                if (auto written = put(sink_, results_section("failures", tally.failures)); !written) {
+            if (const auto failures = tally.failures(); !failures.empty()) {
+                if (auto written = put(sink_, results_section("failures", failures)); !written) {
                     return platform::Unexpected{written.error()};
                 }
             }
-            if (!tally.time_failures.empty()) {
-                auto written = put(sink_, results_section("failures (time limit exceeded)", tally.time_failures));
+            if (const auto time_failures = tally.time_failures(); !time_failures.empty()) {
+                auto written = put(sink_, results_section("failures (time limit exceeded)", time_failures));
                 if (!written) return platform::Unexpected{written.error()};
             }
         }

@@ -44,10 +44,9 @@ public:
     }
     virtual OutputResult test_start(const TestDescriptor& /*test*/) { return {}; }
     virtual OutputResult running_long(const TestDescriptor& /*test*/) { return {}; }
-    // The tally as it stands before this result is counted. A report that
-    // keeps a result's output for its own run finish takes it out of
-    // result.captured (moved, not copied); the tally keeps what is left.
-    virtual OutputResult test_result(FinishedTest& /*result*/, const RunTally& /*tally*/) { return {}; }
+    // The tally as it stands before this result is counted. The result is
+    // only read: what run finish shows of it, the tally keeps.
+    virtual OutputResult test_result(const FinishedTest& /*result*/, const RunTally& /*tally*/) { return {}; }
     // Whether the run passed (the tally's failed count is 0).
     virtual platform::Result<bool> run_finish(const RunTally& tally) = 0;
 };

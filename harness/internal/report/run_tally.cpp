@@ -1,9 +1,46 @@
-// Making the tally of a run, with its log file when one is asked for.
+// The tally of a run: making it, with its log file when one is asked for,
+// and reading its results.
 #include "harness/internal/report/run_tally.hpp"
 
 #include <utility>
 
 namespace harness {
+
+namespace {
+
+std::vector<const TalliedResult*> results_where(const std::vector<TalliedResult>& results,
+                                                bool (*belongs)(const TestOutcome&)) {
+    std::vector<const TalliedResult*> chosen;
+    for (const TalliedResult& result : results) {
+        if (belongs(result.outcome)) chosen.push_back(&result);
+    }
+    return chosen;
+}
+
+}  // namespace
+
+bool RunTally::shows_output(const TestOutcome& outcome) const {
+    if (outcome.is<TestOutcome::Ok>()) return show_output;
+    return !outcome.is<TestOutcome::Bench>();
+}
+
+std::vector<const TalliedResult*> RunTally::successes() const {
+    return results_where(results, [](const TestOutcome& outcome) { return outcome.is<TestOutcome::Ok>(); });
+}
+
+std::vector<const TalliedResult*> RunTally::failures() const {
+    return results_where(results, [](const TestOutcome& outcome) {
+        return outcome.is<TestOutcome::Failed>() || outcome.is<TestOutcome::FailedWithMessage>();
+    });
+}
+
+std::vector<const TalliedResult*> RunTally::ignores() const {
+    return results_where(results, [](const TestOutcome& outcome) { return outcome.is<TestOutcome::Ignored>(); });
+}
+
+std::vector<const TalliedResult*> RunTally::time_failures() const {
+    return results_where(results, [](const TestOutcome& outcome) { return outcome.is<TestOutcome::TimedOut>(); });
+}
 
 platform::Result<RunTally> make_run_tally(const std::optional<std::string>& logfile, bool show_output) {
     RunTally tally;

@@ -1,6 +1,6 @@
 #pragma once
-// The counters, result lists and log file of one run. Made before the first
-// event, changed only by on_run_event (report/make_report.hpp) on the
+// The counters, results and log file of one run. Made before the first
+// event, changed only by on_run_event (report/on_run_event.hpp) on the
 // thread that drives the run, read by every format's run finish.
 
 #include <chrono>
@@ -10,14 +10,19 @@
 #include <vector>
 
 #include "harness/internal/report/log_file.hpp"
+#include "harness/internal/model/outcome.hpp"
 #include "harness/internal/model/output_error.hpp"
+#include "harness/internal/model/time_limits.hpp"
 #include "harness/descriptor.hpp"
 
 namespace harness {
 
-// A result kept for a closing section: the test and what it printed.
+// A result as run finish reads it: the test, how it ended, and what it
+// printed when a report shows that (empty otherwise).
 struct TalliedResult {
     TestDescriptor descriptor;
+    TestOutcome outcome;
+    std::optional<ExecTime> exec_time;
     std::string captured;
 };
 
@@ -30,11 +35,20 @@ struct RunTally {
     std::size_t filtered_out = 0;  // from FilteredOut
     std::size_t measured = 0;      // Bench
     std::optional<std::chrono::nanoseconds> suite_time;  // set before run finish
-    std::vector<TalliedResult> failures;       // Failed, FailedWithMessage
-    std::vector<TalliedResult> successes;      // Ok
-    std::vector<TalliedResult> ignores;        // Ignored
-    std::vector<TalliedResult> time_failures;  // TimedOut
+    std::vector<TalliedResult> results;  // every result, in arrival order
     bool show_output = false;
+
+    // Whether a result's output is shown, and so kept: a passing test's
+    // only with --show-output, a benchmark's never, any other's always.
+    // Where it goes is each format's own (JUnit leaves out a time-out's,
+    // the terse report does not list time-outs).
+    bool shows_output(const TestOutcome& outcome) const;
+
+    // The results that the closing sections list, in arrival order.
+    std::vector<const TalliedResult*> successes() const;      // Ok
+    std::vector<const TalliedResult*> failures() const;       // Failed, FailedWithMessage
+    std::vector<const TalliedResult*> ignores() const;        // Ignored
+    std::vector<const TalliedResult*> time_failures() const;  // TimedOut
 };
 
 // A tally for a run; creates (or truncates) the log file when a path is

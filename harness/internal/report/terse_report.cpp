@@ -33,7 +33,7 @@ public:
 
     OutputResult running_long(const TestDescriptor& test) override { return put(sink_, running_long_text(test)); }
 
-    OutputResult test_result(FinishedTest& result, const RunTally&) override {
+    OutputResult test_result(const FinishedTest& result, const RunTally&) override {
         const TestOutcome& outcome = result.outcome;
         if (outcome.is<TestOutcome::Ok>()) return short_result(".", Colour::Green);
         if (outcome.is<TestOutcome::Ignored>()) return short_result("i", Colour::Yellow);
@@ -51,22 +51,23 @@ public:
 
     platform::Result<bool> run_finish(const RunTally& tally) override {
         if (tally.show_output) {
-            if (auto written = put(sink_, results_section("successes", tally.successes)); !written) {
+            if (auto written = put(sink_, results_section("successes", tally.successes())); !written) {
                 return platform::Unexpected{written.error()};
             }
         }
         // Time-outs are counted but not listed here; the section is written
         // even when they were the only failures.
         if (tally.failed != 0) {
-            if (auto written = put(sink_, results_section("failures", tally.failures)); !written) {
+            if (auto written = put(sink_, results_section("failures", tally.failures())); !written) {
                 return platform::Unexpected{written.error()};
             }
         }
         if (auto written = write_summary_line(sink_, tally, settings_.use_colour); !written) {
             return platform::Unexpected{written.error()};
         }
-        if (total_ == 1 && tally.ignores.size() == 1 && tally.ignores.front().descriptor.ignore_message) {
-            const TestDescriptor& ignored = tally.ignores.front().descriptor;
+        if (const auto ignores = tally.ignores();
+            total_ == 1 && ignores.size() == 1 && ignores.front()->descriptor.ignore_message) {
+            const TestDescriptor& ignored = ignores.front()->descriptor;
             auto written = put(sink_, "test: " + std::string(ignored.name) +
                                           ", ignore_message: " + std::string(*ignored.ignore_message) + "\n\n");
             if (!written) return platform::Unexpected{written.error()};
