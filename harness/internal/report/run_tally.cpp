@@ -1,5 +1,5 @@
 // The tally of a run: making it, with its log file when one is asked for,
-// and reading its results.
+// counting a result in, and reading its results.
 #include "harness/internal/report/run_tally.hpp"
 
 #include <utility>
@@ -40,6 +40,22 @@ std::vector<const TalliedResult*> RunTally::ignores() const {
 
 std::vector<const TalliedResult*> RunTally::time_failures() const {
     return results_where(results, [](const TestOutcome& outcome) { return outcome.is<TestOutcome::TimedOut>(); });
+}
+
+void tally_result(FinishedTest&& result, RunTally& tally) {
+    const TestOutcome& outcome = result.outcome;
+    if (outcome.is<TestOutcome::Ok>()) {
+        ++tally.passed;
+    } else if (outcome.is<TestOutcome::Ignored>()) {
+        ++tally.ignored;
+    } else if (outcome.is<TestOutcome::Bench>()) {
+        ++tally.measured;
+    } else {
+        ++tally.failed;
+    }
+    const bool shown = tally.shows_output(outcome);
+    tally.results.push_back({std::move(result.descriptor), std::move(result.outcome), result.exec_time,
+                             shown ? std::move(result.captured) : std::string()});
 }
 
 platform::Result<RunTally> make_run_tally(const std::optional<std::string>& logfile, bool show_output) {

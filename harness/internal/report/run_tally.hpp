@@ -12,6 +12,7 @@
 #include "harness/internal/report/log_file.hpp"
 #include "harness/internal/model/outcome.hpp"
 #include "harness/internal/model/output_error.hpp"
+#include "harness/internal/model/run_event.hpp"
 #include "harness/internal/model/time_limits.hpp"
 #include "harness/descriptor.hpp"
 
@@ -54,5 +55,11 @@ struct RunTally {
 // A tally for a run; creates (or truncates) the log file when a path is
 // given. A file that cannot be created is the output error of the run.
 platform::Result<RunTally> make_run_tally(const std::optional<std::string>& logfile, bool show_output);
+
+// Counts a finished test in and keeps it, with its captured bytes (moved)
+// when a report shows them: the one owner of those bytes from here on.
+// Otherwise they go with the result, so that a long run of tests that
+// print much holds no more than the tests still running.
+void tally_result(FinishedTest&& result, RunTally& tally);
 
 }  // namespace harness
