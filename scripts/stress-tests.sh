@@ -4,7 +4,7 @@
 # run neither hang nor crash:
 #   1. the preset's whole CTest suite, every test repeated until it fails,
 #      at most N times (CTest's --repeat until-fail:N);
-#   2. the hundred-test suite (tests/many_suite), RUNS_FOUR times with
+#   2. the hundred-test suite (tests/suites/many), RUNS_FOUR times with
 #      "-q --test-threads 4" and RUNS_JSON times with the JSON format and
 #      "--test-threads 1", each run given at most 120 s (more is a hang).
 # Ends with a table of the series and exits 0 only if every run passed.

@@ -1,6 +1,6 @@
 // What an interrupt of the check cleans up (check/interrupt_cleanup.hpp):
 // the registry of sandbox homes and tool processes, and the clean-up run
-// directly, as the interrupt's handler runs it. The probe (tests/helpers)
+// directly, as the interrupt's handler runs it. The probe (tests/platform)
 // stands in for a listener that never ends by itself.
 #include <gtest/gtest.h>
 

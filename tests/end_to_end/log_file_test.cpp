@@ -54,7 +54,7 @@ TEST_F(SampleLogFile, RecordsEachResultInArrivalOrder) {
               "failed fail_returns_status\n"
               "ignored ignore_plain\n"
               "ignored: needs a network ignore_with_reason\n"
-              "failed: test did not panic as expected at tests/sample_suite/sample_should_panic.cpp:21:14 "
+              "failed: test did not panic as expected at tests/suites/sample/sample_should_panic.cpp:21:14 "
               "panic_missing\n"
               "ok pass_prints\n"
               "ok pass_simple\n");

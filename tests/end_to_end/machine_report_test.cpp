@@ -78,7 +78,7 @@ const std::string awkward_cdata =
 const std::string differs_message = "panic did not contain expected string\n      panic message: \"bang\"\n"
                                     " expected substring: \"boom\"";
 const std::string missing_message =
-    "test did not panic as expected at tests/sample_suite/sample_should_panic.cpp:21:14";
+    "test did not panic as expected at tests/suites/sample/sample_should_panic.cpp:21:14";
 
 // One test thread, so that events come in list order; every outcome but
 // the time-out and the benchmark (rows of their own).
@@ -192,16 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
             "json_listing", MachineFormat::Json, {"--list", "bench_nothing", "fail_returns_status", "ignore_"}, {}, 0,
             "{ \"type\": \"suite\", \"event\": \"discovery\" }\n"
             "{ \"type\": \"benchmark\", \"event\": \"discovered\", \"name\": \"bench_nothing\", \"ignore\": false, "
-            "\"ignore_message\": \"\", \"source_path\": \"tests/sample_suite/sample_bench.cpp\", \"start_line\": 17, "
+            "\"ignore_message\": \"\", \"source_path\": \"tests/suites/sample/sample_bench.cpp\", \"start_line\": 17, "
             "\"start_col\": 15, \"end_line\": 17, \"end_col\": 28 }\n"
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"fail_returns_status\", \"ignore\": false, "
-            "\"ignore_message\": \"\", \"source_path\": \"tests/sample_suite/sample_failing.cpp\", \"start_line\": 22, "
+            "\"ignore_message\": \"\", \"source_path\": \"tests/suites/sample/sample_failing.cpp\", \"start_line\": 22, "
             "\"start_col\": 5, \"end_line\": 22, \"end_col\": 24 }\n"
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"ignore_plain\", \"ignore\": true, "
-            "\"ignore_message\": \"\", \"source_path\": \"tests/sample_suite/sample_ignored.cpp\", \"start_line\": 7, "
+            "\"ignore_message\": \"\", \"source_path\": \"tests/suites/sample/sample_ignored.cpp\", \"start_line\": 7, "
             "\"start_col\": 14, \"end_line\": 7, \"end_col\": 26 }\n"
             "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"ignore_with_reason\", \"ignore\": true, "
-            "\"ignore_message\": \"needs a network\", \"source_path\": \"tests/sample_suite/sample_ignored.cpp\", "
+            "\"ignore_message\": \"needs a network\", \"source_path\": \"tests/suites/sample/sample_ignored.cpp\", "
             "\"start_line\": 11, \"start_col\": 14, \"end_line\": 11, \"end_col\": 32 }\n"
             "{ \"type\": \"suite\", \"event\": \"completed\", \"tests\": 3, \"benchmarks\": 1, \"total\": 4, "
             "\"ignored\": 2 }\n"},

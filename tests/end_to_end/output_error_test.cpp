@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Inside the failure report that the event's captured output holds.
         ReaderCut{"json_failure_report",
                   {"-Z", "unstable-options", "--format", "json"},
-                  "panicked at tests/sample_suite/sample_failing.cpp:13"},
+                  "panicked at tests/suites/sample/sample_failing.cpp:13"},
         ReaderCut{"json_held_test_start",
                   {"-Z", "unstable-options", "--format", "json"},
                   "\"event\": \"started\", \"name\": \"slow_sleeps_200ms\" }\n"},

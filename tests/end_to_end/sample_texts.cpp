@@ -39,7 +39,7 @@ std::string panic_expected_text_differs_block(bool first) {
 
 std::string panic_missing_block() {
     return block("panic_missing",
-                 "note: test did not panic as expected at tests/sample_suite/sample_should_panic.cpp:21:14");
+                 "note: test did not panic as expected at tests/suites/sample/sample_should_panic.cpp:21:14");
 }
 
 std::string slow_fails_block(bool first) {

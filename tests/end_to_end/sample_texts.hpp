@@ -1,5 +1,5 @@
 #pragma once
-// What the sample suite (tests/sample_suite) prints, piece by piece, after
+// What the sample suite (tests/suites/sample) prints, piece by piece, after
 // mask_run_figures. Failure reports point into the suite's sources, at the
 // positions the compiler recorded for its checks.
 

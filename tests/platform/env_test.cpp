@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/env.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/fs.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

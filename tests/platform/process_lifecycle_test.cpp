@@ -14,7 +14,7 @@
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/env.hpp"
 #include "platform/process.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

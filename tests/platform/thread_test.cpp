@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/thread.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

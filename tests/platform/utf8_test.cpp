@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/utf8.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

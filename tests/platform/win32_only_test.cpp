@@ -19,7 +19,7 @@
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
 #include "platform/win32/source_lines.hpp"
-#include "support.hpp"
+#include "probe_child.hpp"
 
 namespace {
 

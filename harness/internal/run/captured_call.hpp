@@ -44,7 +44,7 @@ CapturedCall call_captured(const TestDescriptor& test, bool no_capture,
                            const ThreadEndedCall& on_thread_ended = {});
 
 // The steps of a test's worker at which the harness itself can fail, for
-// the harness's own tests (tests/harness_loop), which inject a failure at
+// the harness's own tests (tests/harness/run), which inject a failure at
 // each through the hook below.
 enum class WorkerStep {
     StartTest,       // capture set up for the test, before it is called

@@ -1,0 +1,97 @@
+// Source lines in backtraces, read from the executable's debugging
+// information.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "child.hpp"
+
+namespace report_capture_test {
+namespace {
+
+struct Frame {
+    std::string function;
+    std::string at;  // without "at "
+};
+
+// The frames of a rendered backtrace: "   N: <function>" lines, each
+// followed by an indented "at ..." line.
+std::vector<Frame> frames_of(std::string_view backtrace) {
+    std::vector<Frame> frames;
+    std::size_t start = 0;
+    while (start < backtrace.size()) {
+        std::size_t end = backtrace.find('\n', start);
+        if (end == std::string_view::npos) end = backtrace.size();
+        std::string_view line = backtrace.substr(start, end - start);
+        std::size_t text = line.find_first_not_of(' ');
+        std::size_t colon = line.find(": ");
+        if (text != std::string_view::npos && line.substr(text).starts_with("at ") && !frames.empty()) {
+            frames.back().at = line.substr(text + 3);
+        } else if (colon != std::string_view::npos && colon > 0 &&
+                   line.substr(0, colon).find_first_not_of(" 0123456789") == std::string_view::npos) {
+            frames.push_back({std::string(line.substr(colon + 2)), {}});
+        }
+        start = end + 1;
+    }
+    return frames;
+}
+
+bool shows_module_and_offset(const std::string& at) {
+    std::size_t plus = at.rfind("+0x");
+    return plus != std::string::npos && plus > 0 &&
+           at.find_first_not_of("0123456789abcdef", plus + 3) == std::string::npos;
+}
+
+// The failure report's backtrace in the child's first captured report.
+std::string first_backtrace(const std::string& backtrace_value) {
+    ChildRun run = run_child("reports-captured", {{"BACKTRACE", backtrace_value}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string captured = parse_records(run.out)["main"];
+    std::size_t start = captured.find("stack backtrace:\n");
+    std::size_t end = captured.find("\nthread '", start);
+    if (start == std::string::npos) return {};
+    return captured.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string child_modes_line(unsigned line) { return "harness/failure/child_modes.cpp:" + std::to_string(line); }
+
+TEST(BacktraceSourceLine, ShortFormShowsTheFileAndLineOfTheRaisingCall) {
+    std::string backtrace = first_backtrace("1");
+    std::vector<Frame> frames = frames_of(backtrace);
+    ASSERT_FALSE(frames.empty()) << backtrace;
+    // Frame 0 is failing_step; its file as the compiler recorded it, which
+    // is relative when the build maps the source root away.
+    EXPECT_TRUE(frames[0].function.starts_with("report_capture_test::failing_step(")) << backtrace;
+    EXPECT_TRUE(frames[0].at.ends_with(child_modes_line(failing_step_raise_line))) << backtrace;
+}
+
+TEST(BacktraceSourceLine, FullFormShowsEachFunctionsOwnLineOrElseModuleAndOffset) {
+    std::string backtrace = first_backtrace("full");
+    bool with_offset = false;
+    bool saw_raise_and_catch = false;
+    for (const Frame& frame : frames_of(backtrace)) {
+        SCOPED_TRACE(frame.function);
+        if (shows_module_and_offset(frame.at)) {
+            with_offset = true;
+            continue;
+        }
+        std::size_t colon = frame.at.rfind(':');
+        ASSERT_NE(colon, std::string::npos) << frame.at;
+        EXPECT_EQ(frame.at.find_first_not_of("0123456789", colon + 1), std::string::npos) << frame.at;
+        // Not the line inside the harness's code that is inlined there.
+        if (frame.function.starts_with("report_capture_test::raise_and_catch(") &&
+            frame.function.find("{lambda") == std::string::npos) {
+            saw_raise_and_catch = true;
+            EXPECT_TRUE(frame.at.ends_with(child_modes_line(raise_and_catch_call_line))) << frame.at;
+        }
+    }
+    EXPECT_TRUE(saw_raise_and_catch) << backtrace;
+    // The system's process start (libc, the C runtime's entry) carries no
+    // line table.
+    EXPECT_TRUE(with_offset) << backtrace;
+}
+
+}  // namespace
+}  // namespace report_capture_test
