@@ -11,6 +11,7 @@
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -39,12 +40,9 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 class CheckRun : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        auto dir = platform::create_private_temp_dir("check-race-");
-        ASSERT_TRUE(dir.ok());
-        temp_dir_ = dir.value();
         for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
             saved_.emplace_back(name, platform::get_env(name));
-            ASSERT_TRUE(platform::set_env(name, temp_dir_).ok());
+            ASSERT_TRUE(platform::set_env(name, temp_dir_.path()).ok());
         }
         saved_.emplace_back("NELK_FAULT", platform::get_env("NELK_FAULT"));
         ASSERT_TRUE(platform::set_env("NELK_FAULT", GetParam().faults).ok());
@@ -58,14 +56,13 @@ protected:
                 (void)platform::unset_env(name);
             }
         }
-        auto left = platform::list_directory(temp_dir_);
+        auto left = platform::list_directory(temp_dir_.path());
         ASSERT_TRUE(left.ok());
         EXPECT_TRUE(left.value().empty()) << "left behind: " << left.value().front();
-        platform::remove_tree(temp_dir_);
     }
 
 private:
-    std::string temp_dir_;
+    test_support::TempDir temp_dir_{"check-race-"};
     std::vector<std::pair<std::string, platform::EnvVar>> saved_;
 };
 

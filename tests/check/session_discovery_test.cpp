@@ -5,6 +5,7 @@
 #include "check/stream_listener.hpp"
 #include "harness/failure.hpp"
 #include "platform/fs.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -23,10 +24,9 @@ class SessionDiscovery : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SessionDiscovery, ReadsTheStringMemberOrFailsWithTheStepsMessage) {
     const Case& c = GetParam();
-    auto home = platform::create_private_temp_dir("session-discovery-");
-    ASSERT_TRUE(home.ok());
+    const test_support::TempDir home("session-discovery-");
     const std::string name = "listener_1_2";
-    const std::string path = check::session_file_path(home.value(), name);
+    const std::string path = check::session_file_path(home.path(), name);
     if (c.content) {
         std::string dir = path.substr(0, path.size() - std::string("info.json").size() - 1);
         ASSERT_TRUE(platform::create_directories(dir).ok());
@@ -36,11 +36,10 @@ TEST_P(SessionDiscovery, ReadsTheStringMemberOrFailsWithTheStepsMessage) {
     std::optional<std::string> id;
     std::optional<std::string> failure;
     try {
-        id = check::discover_session(home.value(), name);
+        id = check::discover_session(home.path(), name);
     } catch (const harness::TestFailure& raised) {
         failure = raised.message();
     }
-    platform::remove_tree(home.value());
 
     if (c.failure_prefix.empty()) {
         ASSERT_FALSE(failure) << *failure;

@@ -8,14 +8,11 @@
 
 #include "check/stream_listener.hpp"
 #include "platform/process.hpp"
+#include "tests/support/require.hpp"
 
 namespace {
 
-template <typename T>
-T require(platform::Result<T>&& result, const char* step) {
-    if (!result) throw std::runtime_error(std::string(step) + ": " + platform::describe(result.error()));
-    return std::move(result).value();
-}
+using test_support::require;
 
 std::string collect_through_child(const std::string& output, std::size_t read_size) {
     platform::Command command;

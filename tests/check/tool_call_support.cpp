@@ -8,6 +8,7 @@
 #include "check/tool_contract.hpp"
 #include "harness/failure.hpp"
 #include "platform/fs.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace check_test {
 
@@ -41,15 +42,13 @@ void make_call(Call call, const std::string& program, const std::string& home, c
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 std::optional<std::string> failure_of(const FailureCase& c) {
-    auto home = platform::create_private_temp_dir("tool-call-");
-    if (!home) throw std::runtime_error("cannot create a home: " + platform::describe(home.error()));
+    const test_support::TempDir home("tool-call-");
     std::optional<std::string> failure;
     try {
-        make_call(c.call, program_path(c.program, home.value()), home.value(), std::string(c.input_size, 's'));
+        make_call(c.call, program_path(c.program, home.path()), home.path(), std::string(c.input_size, 's'));
     } catch (const harness::TestFailure& raised) {
         failure = raised.message();
     }
-    platform::remove_tree(home.value());
     return failure;
 }
 

@@ -14,14 +14,12 @@
 #include "interrupt_support.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
-#include "program_run.hpp"
 #include "run_processes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string check_program = CHECK_PROGRAM_PATH;
 
 // How a killed check ends as platform::Child reports it (on POSIX death by
 // a signal, with no exit code: -1), and whether its homes go with it: set
@@ -36,22 +34,10 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 TEST(CheckAbruptEnd, LeavesNoProcessOfTheRunBehind) {
-    auto made_temp = platform::create_private_temp_dir("abrupt-tmp-");
-    ASSERT_TRUE(made_temp.ok());
-    const std::string temp_dir = made_temp.value();
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() { platform::remove_tree(dir); }
-    } cleanup{temp_dir};
+    const test_support::TempDir temp("abrupt-tmp-");
+    const std::string& temp_dir = temp.path();
 
-    e2e::clear_inherited_settings();
-    platform::Command command;
-    command.program = check_program;
-    command.env = {{"TMPDIR", temp_dir}, {"TMP", temp_dir}, {"TEMP", temp_dir}, {"NELK_FAULT", "kill_caller"}};
-    command.stdin_mode = platform::Stdio::Null;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    auto started = platform::Child::start(command);
+    auto started = e2e::start_check_in(temp_dir, "kill_caller");
     ASSERT_TRUE(started.ok()) << platform::describe(started.error());
     platform::Child check = std::move(started).value();
 

@@ -6,10 +6,11 @@
 
 #include <string>
 
+#include "clean_run.hpp"
 #include "platform/fs.hpp"
-#include "program_run.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -26,24 +27,15 @@ const std::string passed_run = "\nrunning 1 test\ntest stream_and_hook_check_del
 
 class CheckPaths : public testing::TestWithParam<PathCase> {
 protected:
-    void SetUp() override {
-        auto dir = platform::create_private_temp_dir("check-paths-");
-        ASSERT_TRUE(dir.ok());
-        root_ = dir.value();
-    }
-
-    void TearDown() override { platform::remove_tree(root_); }
-
-    std::string root_;
+    test_support::TempDir root_{"check-paths-"};
 };
 
 TEST_P(CheckPaths, PassesAndLeavesNothingBehind) {
     const PathCase& row = GetParam();
     const std::string temp =
         row.spaced_temp
-            ? platform::join_path(platform::join_path(platform::join_path(root_, "Ünïcode Späces"), "AppData"),
-                                  "Local Temp")
-            : platform::join_path(root_, "temp");
+            ? platform::join_path(platform::join_path(root_.join("Ünïcode Späces"), "AppData"), "Local Temp")
+            : root_.join("temp");
     ASSERT_TRUE(platform::create_directories(temp).ok()) << temp;
     const e2e::EnvList env{{"TMP", temp}, {"TEMP", temp}, {"TMPDIR", temp}};
 
@@ -57,12 +49,10 @@ TEST_P(CheckPaths, PassesAndLeavesNothingBehind) {
 // What makes the rows above worth their passing: the check makes its homes
 // in that folder, so a folder of the same name that is not there fails it.
 TEST(CheckPathsControl, FailsWhereTheTemporaryFolderIsMissing) {
-    auto dir = platform::create_private_temp_dir("check-paths-");
-    ASSERT_TRUE(dir.ok());
-    const std::string missing = platform::join_path(dir.value(), "Ünïcode Späces");
+    const test_support::TempDir dir("check-paths-");
+    const std::string missing = dir.join("Ünïcode Späces");
     const e2e::ProgramRun run =
         e2e::run_program(CHECK_PROGRAM_PATH, {}, {{"TMP", missing}, {"TEMP", missing}, {"TMPDIR", missing}});
-    platform::remove_tree(dir.value());
     EXPECT_EQ(run.status, 101);
     EXPECT_NE(run.out.find("sandbox_home.cpp"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("called `unwrap` on an error result"), std::string::npos) << run.out;

@@ -1,7 +1,8 @@
 #pragma once
-// What both platforms' interrupt tests read of a run of the check: a
+// What the tests that end a run of the check early (an interrupt, a kill)
+// share: the check started in a temporary directory of the test's, a
 // bounded wait for a condition, and the listener that the run started in
-// its temporary directory.
+// that directory.
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.hpp"
+
 namespace e2e {
+
+// The check with its temporary directory at temp_dir (TMPDIR, TMP, TEMP)
+// and the tool's faults, and no other setting of ours; standard input the
+// null device, standard output and error pipes.
+platform::Result<platform::Child> start_check_in(const std::string& temp_dir, const std::string& faults);
 
 // Polls until ready() holds; false after a limit far beyond what each step
 // takes, so that a broken run fails the test rather than hanging it.

@@ -4,6 +4,7 @@
 #include "platform/fs.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -13,22 +14,14 @@ const std::string warning = "warning: `--logfile` is deprecated";
 
 class SampleLogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto dir = platform::create_private_temp_dir("e2e-log-");
-        ASSERT_TRUE(dir.ok()) << platform::describe(dir.error());
-        dir_ = dir.value();
-        log_ = platform::join_path(dir_, "log.txt");
-    }
-    void TearDown() override { platform::remove_tree(dir_); }
-
     std::string log_contents() const {
         auto contents = platform::read_file(log_);
         EXPECT_TRUE(contents.ok()) << "no log file";
         return contents.ok() ? e2e::mask_run_figures(contents.value()) : "";
     }
 
-    std::string dir_;
-    std::string log_;
+    test_support::TempDir dir_{"e2e-log-"};
+    std::string log_ = dir_.join("log.txt");
 };
 
 TEST_F(SampleLogFile, RecordsEachResultInArrivalOrder) {
@@ -80,7 +73,7 @@ TEST_F(SampleLogFile, RecordsEachListedEntry) {
 }
 
 TEST_F(SampleLogFile, PathInMissingDirectoryEndsRunAndListingBeforeAnyOutput) {
-    const std::string path = platform::join_path(platform::join_path(dir_, "missing"), "log.txt");
+    const std::string path = platform::join_path(dir_.join("missing"), "log.txt");
     // The error as this platform renders it for the same path.
     auto attempt = platform::write_file(path, "");
     ASSERT_FALSE(attempt.ok());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.hpp"
+#include "clean_run.hpp"
 
 namespace e2e {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "clean_run.hpp"
 #include "machine_report_case.hpp"
 #include "masking.hpp"
-#include "program_run.hpp"
 
 namespace {
 

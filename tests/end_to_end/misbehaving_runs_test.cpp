@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "program_run.hpp"
+#include "clean_run.hpp"
 #include "misbehaving_texts.hpp"
 #include "run_case.hpp"
 

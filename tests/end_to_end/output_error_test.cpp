@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "clean_run.hpp"
 #include "masking.hpp"
 #include "platform/process.hpp"
-#include "program_run.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"
 
@@ -25,22 +25,17 @@ TEST(SampleOutputError, ReaderGoneEndsListingAndRunWithStatus101) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--list"}, std::vector<std::string>{"--test-threads", "1", "pass_"}}) {
         SCOPED_TRACE(args.back());
-        e2e::clear_inherited_settings();
         platform::Command command;
         command.program = e2e::sample::program;
         command.args = args;
         command.stdin_mode = platform::Stdio::Null;
         command.stdout_mode = platform::Stdio::BrokenPipe;
         command.stderr_mode = platform::Stdio::Pipe;
-        auto child = platform::Child::start(command);
-        ASSERT_TRUE(child.ok()) << platform::describe(child.error());
-        auto output = platform::read_both_to_end(std::nullopt, child.value().take_stderr());
-        auto status = child.value().wait();
-        ASSERT_TRUE(output.ok() && status.ok());
-        EXPECT_EQ(status.value(), 101);
+        const e2e::ProgramRun run = e2e::run_program(command);
+        EXPECT_EQ(run.status, 101);
         // The rendering of the system's error differs between systems; its
         // kind does not.
-        const std::string& err = output.value().stderr_bytes;
+        const std::string& err = run.err;
         EXPECT_TRUE(err.starts_with(error_prefix)) << err;
         EXPECT_TRUE(err.ends_with(", kind BrokenPipe)\n")) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
@@ -150,7 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
 // pipe whose reader has gone: the process still ends with status 101 and
 // writes nothing of the report.
 TEST(SampleOutputError, MainThreadFailureReportToGoneReaderStillEndsWithStatus101) {
-    e2e::clear_inherited_settings();
     platform::Command command;
     command.program = e2e::sample::program;
     command.args = {"pass_"};
@@ -158,13 +152,9 @@ TEST(SampleOutputError, MainThreadFailureReportToGoneReaderStillEndsWithStatus10
     command.stdin_mode = platform::Stdio::Null;
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::BrokenPipe;
-    auto child = platform::Child::start(command);
-    ASSERT_TRUE(child.ok()) << platform::describe(child.error());
-    auto output = platform::read_both_to_end(child.value().take_stdout(), std::nullopt);
-    auto status = child.value().wait();
-    ASSERT_TRUE(output.ok() && status.ok());
-    EXPECT_EQ(status.value(), 101);
-    EXPECT_EQ(output.value().stdout_bytes, "");
+    const e2e::ProgramRun run = e2e::run_program(command);
+    EXPECT_EQ(run.status, 101);
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "clean_run.hpp"
 #include "platform/error.hpp"
-#include "posix_child.hpp"
 
 namespace {
 
-using e2e::posix::ChildSetup;
-using e2e::posix::Ending;
+using e2e::ProgramRun;
+using test_support::PosixSetup;
 
 const std::string check_program = CHECK_PROGRAM_PATH;
 
@@ -27,7 +27,7 @@ const std::string bad_descriptor_error =
 struct ClosedStreams {
     const char* label;
     bool stdin_closed;
-    int err;  // e2e::posix::piped, or -1: closed
+    int err;  // test_support::piped, or -1: closed
     std::string expected_err;
 };
 
@@ -52,11 +52,12 @@ TEST_P(CheckWithClosedStreams, EndsAsAnOutputError) {
     const ClosedStreams& row = GetParam();
     for (const Invocation& invocation : invocations) {
         SCOPED_TRACE(invocation.args.empty() ? "run" : invocation.args.back());
-        ChildSetup setup;
+        PosixSetup setup;
         setup.stdin_closed = row.stdin_closed;
         setup.out = -1;
         setup.err = row.err;
-        const Ending ending = e2e::posix::run_child(check_program, invocation.args, invocation.env, setup);
+        const ProgramRun ending =
+            e2e::run_program(check_program, invocation.args, invocation.env, {.posix = setup});
         EXPECT_EQ(ending.failed_step, "");
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
@@ -66,7 +67,7 @@ TEST_P(CheckWithClosedStreams, EndsAsAnOutputError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, CheckWithClosedStreams,
-    ::testing::Values(ClosedStreams{"input_and_output", true, e2e::posix::piped, bad_descriptor_error},
+    ::testing::Values(ClosedStreams{"input_and_output", true, test_support::piped, bad_descriptor_error},
                       ClosedStreams{"output_and_error", false, -1, ""}),
     [](const ::testing::TestParamInfo<ClosedStreams>& info) { return std::string(info.param.label); });
 

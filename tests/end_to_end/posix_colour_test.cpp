@@ -5,14 +5,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "clean_run.hpp"
 #include "masking.hpp"
 #include "platform/fs.hpp"
-#include "posix_child.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
 using e2e::sample::program;
+using test_support::PosixSetup;
+
+// Standard output and error on one pseudo-terminal.
+const test_support::RunOptions in_terminal{.posix = PosixSetup{.terminal = true}};
 
 struct Colours {
     std::string red, green, yellow, reset;
@@ -62,7 +67,7 @@ TEST_P(SampleColourTerminal, ColoursResultWordsAsTheDatabaseSays) {
     const TerminalCase& c = GetParam();
     std::vector<std::string> args = c.extra_args;
     args.insert(args.end(), mixed_results.begin(), mixed_results.end());
-    const e2e::posix::Ending ending = e2e::posix::run_in_terminal(program, args, {{"TERM", c.term}});
+    const e2e::ProgramRun ending = e2e::run_program(program, args, {{"TERM", c.term}}, in_terminal);
     EXPECT_EQ(e2e::mask_run_figures(ending.out), mixed_report(c.colours, c.captured));
     EXPECT_EQ(ending.out.find('\0'), std::string::npos) << "a padding byte reached the terminal";
     EXPECT_EQ(ending.status, 101);
@@ -90,9 +95,9 @@ TEST(SampleColourTerminalTimes, SuffixTakesTheColourOfTheThresholdReached) {
     for (const Row& row : {Row{"50,100", xterm_256color.red}, Row{"100,60000", xterm_256color.yellow},
                            Row{"60000,120000", ""}}) {
         SCOPED_TRACE(row.limits);
-        const e2e::posix::Ending ending = e2e::posix::run_in_terminal(
+        const e2e::ProgramRun ending = e2e::run_program(
             program, {"-Z", "unstable-options", "--report-time", "--test-threads", "1", "slow_sleeps_200ms"},
-            {{"TERM", "xterm-256color"}, {"ALLOW_UNSTABLE_OPTIONS", "1"}, {"TEST_TIME_UNIT", row.limits}});
+            {{"TERM", "xterm-256color"}, {"ALLOW_UNSTABLE_OPTIONS", "1"}, {"TEST_TIME_UNIT", row.limits}}, in_terminal);
         const std::string suffix = row.colour.empty() ? " <X.XXXs>" : row.colour + " <X.XXXs>" + xterm_256color.reset;
         EXPECT_EQ(e2e::mask_run_figures(ending.out),
                   "\nrunning 1 test\ntest slow_sleeps_200ms ... " + xterm_256color.green + "ok" +
@@ -105,9 +110,8 @@ TEST(SampleColourTerminalTimes, SuffixTakesTheColourOfTheThresholdReached) {
 }
 
 TEST(SampleColourFile, AlwaysColoursAFileWhenTheTerminalIsKnown) {
-    auto dir = platform::create_private_temp_dir("e2e-colour-");
-    ASSERT_TRUE(dir.ok());
-    const std::string path = platform::join_path(dir.value(), "out.txt");
+    const test_support::TempDir dir("e2e-colour-");
+    const std::string path = dir.join("out.txt");
     for (const auto& [term, colours] : {std::pair{std::string("xterm-256color"), xterm_256color},
                                         std::pair{std::string("dumb"), none}}) {
         SCOPED_TRACE(term);
@@ -115,8 +119,8 @@ TEST(SampleColourFile, AlwaysColoursAFileWhenTheTerminalIsKnown) {
         ASSERT_GE(file, 0);
         std::vector<std::string> args = {"--color", "always"};
         args.insert(args.end(), mixed_results.begin(), mixed_results.end());
-        const e2e::posix::Ending ending =
-            e2e::posix::run_child(program, args, {{"TERM", term}}, e2e::posix::stdout_on(file));
+        const e2e::ProgramRun ending =
+            e2e::run_program(program, args, {{"TERM", term}}, {.posix = PosixSetup{.out = file}});
         close(file);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, "");
@@ -124,7 +128,6 @@ TEST(SampleColourFile, AlwaysColoursAFileWhenTheTerminalIsKnown) {
         ASSERT_TRUE(written.ok());
         EXPECT_EQ(e2e::mask_run_figures(written.value()), mixed_report(colours));
     }
-    platform::remove_tree(dir.value());
 }
 
 }  // namespace

@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "clean_run.hpp"
+#include "interrupt_support.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
-#include "interrupt_support.hpp"
-#include "program_run.hpp"
 #include "run_processes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 extern char** environ;
 
@@ -114,19 +115,10 @@ class CheckInterrupt : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(CheckInterrupt, RemovesItsHomesEndsTheRunsProcessesAndEndsByTheSignal) {
     const InterruptCase& c = GetParam();
-    auto made_temp = platform::create_private_temp_dir("interrupt-tmp-");
-    auto made_log = platform::create_private_temp_dir("interrupt-log-");
-    ASSERT_TRUE(made_temp && made_log);
-    const std::string temp_dir = made_temp.value();
-    const std::string log_dir = made_log.value();
-    struct Cleanup {
-        std::string temp_dir, log_dir;
-        ~Cleanup() {
-            platform::remove_tree(temp_dir);
-            platform::remove_tree(log_dir);
-        }
-    } cleanup{temp_dir, log_dir};
-    const std::string log_path = platform::join_path(log_dir, "output");
+    const test_support::TempDir temp("interrupt-tmp-");
+    const test_support::TempDir log_dir("interrupt-log-");
+    const std::string& temp_dir = temp.path();
+    const std::string log_path = log_dir.join("output");
 
     const std::optional<pid_t> check = start_check(temp_dir, log_path);
     ASSERT_TRUE(check) << "cannot start " << check_program;

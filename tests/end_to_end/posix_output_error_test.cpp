@@ -7,6 +7,7 @@
 // nothing may land where it does not belong.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,16 +16,18 @@
 #include <optional>
 #include <ostream>
 
+#include "clean_run.hpp"
 #include "masking.hpp"
 #include "platform/error.hpp"
 #include "platform/fs.hpp"
-#include "posix_child.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/posix_user.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
-using e2e::posix::ChildSetup;
-using e2e::posix::Ending;
+using e2e::ProgramRun;
+using test_support::PosixSetup;
 
 std::string io_error(int code) {
     return "error: io error when listing tests: " + platform::describe(platform::os_error_from_code(code)) + "\n";
@@ -39,7 +42,8 @@ TEST(SampleOutputErrorPosix, FullDeviceEndsListingAndRun) {
     ASSERT_GE(full, 0);
     for (const std::vector<std::string>& args : listing_and_run) {
         SCOPED_TRACE(args.back());
-        const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, e2e::posix::stdout_on(full));
+        const ProgramRun ending =
+            e2e::run_program(e2e::sample::program, args, {}, {.posix = PosixSetup{.out = full}});
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, io_error(ENOSPC));
@@ -50,7 +54,8 @@ TEST(SampleOutputErrorPosix, FullDeviceEndsListingAndRun) {
 TEST(SampleOutputErrorPosix, ClosedStandardOutputEndsListingAndRun) {
     for (const std::vector<std::string>& args : listing_and_run) {
         SCOPED_TRACE(args.back());
-        const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, e2e::posix::stdout_on(-1));
+        const ProgramRun ending =
+            e2e::run_program(e2e::sample::program, args, {}, {.posix = PosixSetup{.out = test_support::closed}});
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, io_error(EBADF));
@@ -58,26 +63,18 @@ TEST(SampleOutputErrorPosix, ClosedStandardOutputEndsListingAndRun) {
 }
 
 // Switching to an unprivileged user takes root; anyone else is one already.
-std::optional<e2e::posix::User> unprivileged_user() {
+std::optional<test_support::PosixUser> unprivileged_user() {
     if (geteuid() != 0) return std::nullopt;
-    const uid_t uid = e2e::posix::unused_uid();
-    return e2e::posix::User{uid, uid};
+    const uid_t uid = test_support::unused_uid();
+    return test_support::PosixUser{uid, uid};
 }
 
 // A directory of the test's own that another user can reach.
 class SampleLogDirectory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto dir = platform::create_private_temp_dir("e2e-log-fault-");
-        ASSERT_TRUE(dir.ok()) << platform::describe(dir.error());
-        dir_ = dir.value();
-        ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-        log_ = platform::join_path(dir_, "log.txt");
-    }
-    void TearDown() override {
-        (void)chmod(dir_.c_str(), 0755);
-        platform::remove_tree(dir_);
-    }
+    void SetUp() override { ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0); }
+    // Writable again, so that it can be removed.
+    void TearDown() override { (void)chmod(dir_.path().c_str(), 0755); }
 
     std::string log_contents() const {
         auto contents = platform::read_file(log_);
@@ -85,8 +82,8 @@ protected:
         return contents.ok() ? contents.value() : "";
     }
 
-    std::string dir_;
-    std::string log_;
+    test_support::TempDir dir_{"e2e-log-fault-"};
+    std::string log_ = dir_.join("log.txt");
 };
 
 // A log file that stops taking bytes partway: /dev/full from its first
@@ -110,9 +107,9 @@ TEST_P(SampleLogFileFault, EndsWithTheErrorAndKeepsWhatWasWritten) {
     const LogCut& row = GetParam();
     std::vector<std::string> args = {"--logfile", row.size_limit ? log_ : "/dev/full"};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    ChildSetup setup;
+    PosixSetup setup;
     setup.file_size_limit = row.size_limit;
-    const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, setup);
+    const ProgramRun ending = e2e::run_program(e2e::sample::program, args, {}, {.posix = setup});
     EXPECT_EQ(ending.signal, 0);
     EXPECT_EQ(ending.status, 101);
     EXPECT_EQ(ending.out, row.out);
@@ -154,15 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
 // directory read-only from the start. Root may write there all the same,
 // so the run is made as an unprivileged user.
 TEST_F(SampleLogDirectory, ReadOnlyDirectoryEndsListingAndRunBeforeAnyOutput) {
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    ChildSetup setup;
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+    PosixSetup setup;
     setup.user = unprivileged_user();
     for (const std::vector<std::string>& rest : listing_and_run) {
         SCOPED_TRACE(rest.back());
         std::vector<std::string> args = {"--logfile", log_};
         args.insert(args.end(), rest.begin(), rest.end());
-        const Ending ending = e2e::posix::run_child(e2e::sample::program, args, {}, setup);
-        const std::string unavailable = e2e::posix::other_user_unavailable(ending);
+        const ProgramRun ending = e2e::run_program(e2e::sample::program, args, {}, {.posix = setup});
+        const std::string unavailable = test_support::other_user_unavailable(ending);
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
         EXPECT_EQ(ending.failed_step, "");
         EXPECT_EQ(ending.signal, 0);
@@ -200,20 +197,20 @@ TEST_P(SampleMainThreadReport, EndsWithStatus101WithoutStandardError) {
     ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
     close(gone[0]);
     // Read first, to see that the report is the main thread's.
-    for (const int err : {e2e::posix::piped, -1, gone[1]}) {
-        SCOPED_TRACE(err == e2e::posix::piped ? "read" : err < 0 ? "closed" : "reader gone");
-        ChildSetup setup;
+    for (const int err : {test_support::piped, -1, gone[1]}) {
+        SCOPED_TRACE(err == test_support::piped ? "read" : err < 0 ? "closed" : "reader gone");
+        PosixSetup setup;
         setup.err = err;
         setup.process_limit = row.process_limit;
         if (row.process_limit) setup.user = unprivileged_user();
-        const Ending ending = e2e::posix::run_child(e2e::sample::program, row.args, row.env, setup);
-        const std::string unavailable = e2e::posix::other_user_unavailable(ending);
+        const ProgramRun ending = e2e::run_program(e2e::sample::program, row.args, row.env, {.posix = setup});
+        const std::string unavailable = test_support::other_user_unavailable(ending);
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
         EXPECT_EQ(ending.failed_step, "") << std::strerror(ending.error);
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(e2e::mask_run_figures(ending.out), row.out);
-        if (err == e2e::posix::piped) {
+        if (err == test_support::piped) {
             EXPECT_TRUE(ending.err.starts_with("\nthread 'main' (")) << ending.err;
         }
     }
@@ -237,18 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
 // opened later, must not take its place, or what belongs on that stream
 // lands in the log (and a closed standard output no longer ends the run).
 TEST_F(SampleLogDirectory, ClosedStandardStreamIsNotTakenByTheLogFile) {
-    ChildSetup no_err;
+    PosixSetup no_err;
     no_err.err = -1;
-    const Ending report = e2e::posix::run_child(
-        e2e::sample::program, {"--logfile", log_, "--nocapture", "--exact", "fail_assert_eq"}, {}, no_err);
+    const ProgramRun report = e2e::run_program(
+        e2e::sample::program, {"--logfile", log_, "--nocapture", "--exact", "fail_assert_eq"}, {}, {.posix = no_err});
     EXPECT_EQ(report.signal, 0);
     EXPECT_EQ(report.status, 101);
     EXPECT_EQ(log_contents(), "failed fail_assert_eq\n");
 
-    ChildSetup no_out;
+    PosixSetup no_out;
     no_out.out = -1;
-    const Ending run =
-        e2e::posix::run_child(e2e::sample::program, {"--logfile", log_, "--exact", "pass_simple"}, {}, no_out);
+    const ProgramRun run =
+        e2e::run_program(e2e::sample::program, {"--logfile", log_, "--exact", "pass_simple"}, {}, {.posix = no_out});
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.err, io_error(EBADF));

@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "clean_run.hpp"
 #include "machine_report_case.hpp"
 #include "masking.hpp"
-#include "posix_child.hpp"
-#include "program_run.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/posix_user.hpp"
 
 namespace {
 
@@ -38,13 +38,13 @@ protected:
     }
 
     // The suite at the limit. Sets skipped_ when that user cannot run it.
-    e2e::posix::Ending run_starved(const std::vector<std::string>& args, const e2e::EnvList& env) {
-        const uid_t uid = e2e::posix::unused_uid();
-        e2e::posix::ChildSetup setup;
-        setup.user = e2e::posix::User{uid, uid};
+    e2e::ProgramRun run_starved(const std::vector<std::string>& args, const e2e::EnvList& env) {
+        const uid_t uid = test_support::unused_uid();
+        test_support::PosixSetup setup;
+        setup.user = test_support::PosixUser{uid, uid};
         setup.process_limit = main_thread_only;
-        e2e::posix::Ending ending = e2e::posix::run_child(e2e::sample::program, args, env, setup);
-        skipped_ = e2e::posix::other_user_unavailable(ending);
+        e2e::ProgramRun ending = e2e::run_program(e2e::sample::program, args, env, {.posix = setup});
+        skipped_ = test_support::other_user_unavailable(ending);
         if (skipped_.empty()) {
             // execve fails with EAGAIN when the uid already runs something.
             EXPECT_EQ(ending.failed_step, "") << "uid " << uid << ": " << std::strerror(ending.error);
@@ -107,7 +107,7 @@ TEST_P(ThreadLimitReport, IsThatOfARunWithThreadsToSpare) {
     starved_args.insert(starved_args.end(), {"--test-threads", row.threads});
     starved_args.insert(starved_args.end(), without_own_threads.begin(), without_own_threads.end());
 
-    const e2e::posix::Ending starved = run_starved(starved_args, row.env);
+    const e2e::ProgramRun starved = run_starved(starved_args, row.env);
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     const e2e::ProgramRun reference = e2e::run_program(e2e::sample::program, reference_args, row.env);
     ASSERT_EQ(reference.status, 101) << reference.err;
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(SampleSuite, ThreadLimitReport,
 // The limit leaves no room for any thread: the worker is refused (the
 // failure report names the main thread) and so is the test's own thread.
 TEST_F(ThreadLimit, RefusesEveryThreadStart) {
-    const e2e::posix::Ending starved =
+    const e2e::ProgramRun starved =
         run_starved({"--test-threads", "2", "--exact", "print_from_spawned_thread"}, {});
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     EXPECT_EQ(starved.status, 101);

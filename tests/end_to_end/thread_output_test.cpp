@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "program_run.hpp"
+#include "clean_run.hpp"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "clean_run.hpp"
 #include "masking.hpp"
 #include "platform/fs.hpp"
-#include "program_run.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -16,9 +17,8 @@ namespace {
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 TEST(SampleColourWin32, AlwaysIntoAFileWritesNoEscapeSequences) {
-    auto dir = platform::create_private_temp_dir("e2e-colour-");
-    ASSERT_TRUE(dir.ok());
-    const std::string path = platform::join_path(dir.value(), "out.txt");
+    const test_support::TempDir dir("e2e-colour-");
+    const std::string path = dir.join("out.txt");
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
@@ -61,7 +61,6 @@ TEST(SampleColourWin32, AlwaysIntoAFileWritesNoEscapeSequences) {
                   "\nfailures:\n"
                   "    fail_returns_status\n" +
                   e2e::sample::summary(false, 1, 1, 1, 0, e2e::sample::test_count - 3));
-    platform::remove_tree(dir.value());
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "interrupt_support.hpp"
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/process.hpp"
-#include "interrupt_support.hpp"
-#include "program_run.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -31,8 +31,6 @@ using namespace std::chrono_literals;
 using e2e::entries_of;
 using e2e::listener_pid;
 using e2e::wait_until;
-
-const std::string check_program = CHECK_PROGRAM_PATH;
 
 BOOL WINAPI ignore_event(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
 
@@ -44,22 +42,10 @@ TEST(CheckInterruptWin32, ConsoleCtrlCRemovesItsHomeEndsItsListenerAndEndsWithCo
     ASSERT_TRUE(AllocConsole()) << "cannot make a console: error " << GetLastError();
     ASSERT_TRUE(SetConsoleCtrlHandler(ignore_event, TRUE));
 
-    auto made_temp = platform::create_private_temp_dir("interrupt-tmp-");
-    ASSERT_TRUE(made_temp.ok());
-    const std::string temp_dir = made_temp.value();
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() { platform::remove_tree(dir); }
-    } cleanup{temp_dir};
+    const test_support::TempDir temp("interrupt-tmp-");
+    const std::string& temp_dir = temp.path();
 
-    e2e::clear_inherited_settings();
-    platform::Command command;
-    command.program = check_program;
-    command.env = {{"TMP", temp_dir}, {"TEMP", temp_dir}, {"NELK_FAULT", "ignore_stop"}};
-    command.stdin_mode = platform::Stdio::Null;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    auto started = platform::Child::start(command);
+    auto started = e2e::start_check_in(temp_dir, "ignore_stop");
     ASSERT_TRUE(started.ok()) << platform::describe(started.error());
     platform::Child check = std::move(started).value();
     const auto output = [&] {

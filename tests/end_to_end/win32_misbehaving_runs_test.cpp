@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "program_run.hpp"
+#include "clean_run.hpp"
 #include "run_case.hpp"
 
 namespace {

@@ -80,7 +80,7 @@ TEST(NelkClaimedRead, HookCheckDeliversAMessageThatItCouldNotReadAtFirst) {
     UnreadableMessage message(sandbox, "patient", ".hook");
     ASSERT_NO_FATAL_FAILURE(message.queue());
 
-    ToolRun hook;
+    ProgramRun hook;
     std::thread host([&] { hook = sandbox.run({"hook-check"}, NelkSandbox::payload_for(session), "",
                                               {{"NELK_SESSION_ID", session}}); });
     std::string body = unique_token("late");
@@ -103,7 +103,7 @@ TEST(NelkClaimedRead, ListenerGivingUpSeveralMessagesStillEndsWithinStopsWait) {
     ASSERT_NO_FATAL_FAILURE(second.queue());
     ASSERT_TRUE(first.claimed() && second.claimed());
 
-    ToolRun stopped = sandbox.stop("patient");
+    ProgramRun stopped = sandbox.stop("patient");
     EXPECT_EQ(stopped.status, 0);
     EXPECT_EQ(stopped.err.find("still running"), std::string::npos) << stopped.err;
     EXPECT_EQ(listener.finish(), "");

@@ -35,7 +35,7 @@ TEST(NelkDelivery, ListenerPrintsEachSentMessageOnceAndStopWaitsForItsExit) {
 
     std::string first = unique_token("first");
     std::string second = unique_token("second");
-    ToolRun sent = sandbox.send("alpha", first);
+    ProgramRun sent = sandbox.send("alpha", first);
     EXPECT_EQ(sent.status, 0) << sent.err;
     EXPECT_EQ(sent.out, "");
     // One CR LF at the end of the input is a line ending, not body.
@@ -43,7 +43,7 @@ TEST(NelkDelivery, ListenerPrintsEachSentMessageOnceAndStopWaitsForItsExit) {
     EXPECT_EQ(sent.status, 0) << sent.err;
     ASSERT_TRUE(listener.wait_for_output(line_for(second))) << listener.output();
 
-    ToolRun stopped = sandbox.stop("alpha");
+    ProgramRun stopped = sandbox.stop("alpha");
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     auto exit = listener.child().try_wait();
     ASSERT_TRUE(exit.ok());
@@ -54,14 +54,14 @@ TEST(NelkDelivery, ListenerPrintsEachSentMessageOnceAndStopWaitsForItsExit) {
 
 TEST(NelkSend, FailsWithAMessageWhenNoListenerIsLive) {
     NelkSandbox sandbox;
-    ToolRun never_started = sandbox.send("ghost", unique_token("body"));
+    ProgramRun never_started = sandbox.send("ghost", unique_token("body"));
     EXPECT_NE(never_started.status, 0);
     EXPECT_NE(never_started.err.find("ghost"), std::string::npos) << never_started.err;
 
     RunningListener listener = sandbox.listen("gone", 10);
     wait_until_live(sandbox, "gone");
     EXPECT_EQ(sandbox.stop("gone").status, 0);
-    ToolRun after_stop = sandbox.send("gone", unique_token("body"));
+    ProgramRun after_stop = sandbox.send("gone", unique_token("body"));
     EXPECT_NE(after_stop.status, 0);
     EXPECT_NE(after_stop.err.find("gone"), std::string::npos) << after_stop.err;
 }
@@ -76,10 +76,10 @@ TEST(NelkHookCheck, ClaimsAPendingMessageOnce) {
     std::string body = unique_token("body") + "\r\nsecond\x1a line";
     ASSERT_EQ(sandbox.send("hooked", body).status, 0);
 
-    ToolRun first = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    ProgramRun first = sandbox.hook_check(session, NelkSandbox::payload_for(session));
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "message from racesender: " + body.substr(0, body.find('\r')) + "\\r\\nsecond\x1a line\n");
-    ToolRun second = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    ProgramRun second = sandbox.hook_check(session, NelkSandbox::payload_for(session));
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, "");
 
@@ -108,13 +108,13 @@ TEST(NelkHookCheck, DeliversNothingUnlessPayloadAndSessionAgree) {
         {"empty input", ""},
     };
     for (const Case& c : rejected) {
-        ToolRun hook = sandbox.hook_check(session, c.payload);
+        ProgramRun hook = sandbox.hook_check(session, c.payload);
         EXPECT_EQ(hook.status, 0) << c.what;
         EXPECT_EQ(hook.out, "") << c.what;
         EXPECT_NE(hook.err, "") << c.what << ": no warning";
     }
     // Agreeing on a session nobody has is no error, and delivers nothing.
-    ToolRun unknown = sandbox.hook_check("sess-nobody", NelkSandbox::payload_for("sess-nobody"));
+    ProgramRun unknown = sandbox.hook_check("sess-nobody", NelkSandbox::payload_for("sess-nobody"));
     EXPECT_EQ(unknown.status, 0);
     EXPECT_EQ(unknown.out, "");
 
@@ -182,7 +182,7 @@ TEST(NelkRace, EachMessageComesOutExactlyOnceOverBothPaths) {
         bodies.push_back(body);
         StartedRun hook_check = sandbox.start_hook_check(sessions[which]);
         ASSERT_EQ(sandbox.send(listeners[which].first, body).status, 0);
-        ToolRun hook = hook_check.complete(NelkSandbox::payload_for(sessions[which]));
+        ProgramRun hook = hook_check.complete(NelkSandbox::payload_for(sessions[which]));
         ASSERT_EQ(hook.status, 0) << hook.err;
         hook_output += hook.out;
     }

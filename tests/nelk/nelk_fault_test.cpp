@@ -100,7 +100,7 @@ TEST(NelkFaults, SendFailReadsItsInputAndExitsThree) {
     // Far more than a pipe holds: a sender that stopped reading early would
     // break the writer.
     std::string body = unique_token("body") + std::string(1 << 20, 'x');
-    ToolRun sent = sandbox.run({"send", "refusing", "racesender"}, body + "\n", "send_fail");
+    ProgramRun sent = sandbox.run({"send", "refusing", "racesender"}, body + "\n", "send_fail");
     EXPECT_EQ(sent.status, 3);
     EXPECT_EQ(sent.err, "nelk: send refused (injected fault)\n");
     EXPECT_EQ(sandbox.stop("refusing").status, 0);
@@ -109,7 +109,7 @@ TEST(NelkFaults, SendFailReadsItsInputAndExitsThree) {
 
 TEST(NelkFaults, HookExit1FailsTheHook) {
     NelkSandbox sandbox;
-    ToolRun hook = sandbox.hook_check("sess-1", NelkSandbox::payload_for("sess-1"), "hook_exit1");
+    ProgramRun hook = sandbox.hook_check("sess-1", NelkSandbox::payload_for("sess-1"), "hook_exit1");
     EXPECT_EQ(hook.status, 1);
     EXPECT_EQ(hook.out, "");
 }
@@ -205,7 +205,7 @@ TEST(NelkFaults, IgnoreStopOutlastsStopsBound) {
     NelkSandbox sandbox;
     RunningListener listener = sandbox.listen("stubborn", 10, "ignore_stop");
     wait_until_live(sandbox, "stubborn");
-    ToolRun stopped = sandbox.stop("stubborn");
+    ProgramRun stopped = sandbox.stop("stubborn");
     EXPECT_EQ(stopped.status, 0);
     EXPECT_NE(stopped.err.find("still running"), std::string::npos) << stopped.err;
     auto exit = listener.child().try_wait();
@@ -222,11 +222,11 @@ TEST(NelkFaults, SessionQuoteIsFoundOnlyFromAValidPayload) {
     ASSERT_EQ(sandbox.send("quoted", body).status, 0);
 
     // The session pasted into the payload unescaped breaks the JSON.
-    ToolRun raw = sandbox.hook_check(session, "{\"session_id\":\"" + session + "\"}");
+    ProgramRun raw = sandbox.hook_check(session, "{\"session_id\":\"" + session + "\"}");
     EXPECT_EQ(raw.status, 0);
     EXPECT_EQ(raw.out, "");
     EXPECT_NE(raw.err, "");
-    ToolRun valid = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    ProgramRun valid = sandbox.hook_check(session, NelkSandbox::payload_for(session));
     EXPECT_EQ(valid.status, 0);
     EXPECT_EQ(valid.out, line_for(body));
     EXPECT_EQ(sandbox.stop("quoted").status, 0);

@@ -11,19 +11,7 @@
 
 namespace nelk_test {
 
-NelkSandbox::NelkSandbox() {
-    auto root = platform::create_private_temp_dir("nelk_test");
-    if (!root) {
-        ADD_FAILURE() << "cannot create a temporary home: " << platform::describe(root.error());
-        return;
-    }
-    root_ = root.value();
-    state_home_ = platform::join_path(root_, ".qev");
-}
-
-NelkSandbox::~NelkSandbox() {
-    if (!root_.empty()) platform::remove_tree(root_);
-}
+NelkSandbox::NelkSandbox() : state_home_(home_.join(".qev")) {}
 
 std::string NelkSandbox::listener_dir(std::string_view name) const {
     return platform::join_path(platform::join_path(state_home_, "nelkery"), name);
@@ -41,7 +29,7 @@ platform::Command NelkSandbox::command(const std::vector<std::string>& args, std
     platform::Command command;
     command.program = NELK_PATH;
     command.args = args;
-    command.env = {{"HOME", root_}, {"USERPROFILE", root_}, {"QEV_HOME", state_home_},
+    command.env = {{"HOME", root()}, {"USERPROFILE", root()}, {"QEV_HOME", state_home_},
                    {"NELK_FAULT", std::string(faults)}};
     // The listener's diagnostics show up beside the test's own output.
     command.stderr_mode = platform::Stdio::Inherit;
@@ -60,44 +48,24 @@ StartedRun NelkSandbox::start(const std::vector<std::string>& args, std::string_
     return StartedRun(std::move(child.value()));
 }
 
-ToolRun StartedRun::complete(std::string_view input) {
-    ToolRun result;
-    if (auto in = child_.take_stdin()) {
-        if (auto written = in->write_all(input); !written) {
-            ADD_FAILURE() << "cannot write nelk's input: " << platform::describe(written.error());
-        }
-        in->close();
-    }
-    auto captured = platform::read_both_to_end(child_.take_stdout(), child_.take_stderr());
-    if (!captured) {
-        ADD_FAILURE() << "cannot read nelk's output: " << platform::describe(captured.error());
-    } else {
-        result.out = std::move(captured.value().stdout_bytes);
-        result.err = std::move(captured.value().stderr_bytes);
-    }
-    auto status = child_.wait();
-    if (!status) {
-        ADD_FAILURE() << "cannot wait for nelk: " << platform::describe(status.error());
-    } else {
-        result.status = status.value();
-    }
-    return result;
+ProgramRun StartedRun::complete(std::string_view input) {
+    return test_support::finish_program(child_, "nelk", {.input = std::string(input)});
 }
 
-ToolRun NelkSandbox::run(const std::vector<std::string>& args, std::string_view input, std::string_view faults,
+ProgramRun NelkSandbox::run(const std::vector<std::string>& args, std::string_view input, std::string_view faults,
                          const std::vector<std::pair<std::string, std::string>>& extra_env) const {
     return start(args, faults, extra_env).complete(input);
 }
 
-ToolRun NelkSandbox::send(std::string_view name, std::string_view body, std::string_view faults) const {
+ProgramRun NelkSandbox::send(std::string_view name, std::string_view body, std::string_view faults) const {
     return run({"send", std::string(name), "racesender"}, std::string(body) + "\n", faults);
 }
 
-ToolRun NelkSandbox::stop(std::string_view name, std::string_view faults) const {
+ProgramRun NelkSandbox::stop(std::string_view name, std::string_view faults) const {
     return run({"stop", std::string(name)}, "", faults);
 }
 
-ToolRun NelkSandbox::hook_check(const std::string& session_id, std::string_view payload,
+ProgramRun NelkSandbox::hook_check(const std::string& session_id, std::string_view payload,
                                 std::string_view faults) const {
     return run({"hook-check"}, payload, faults, {{"NELK_SESSION_ID", session_id}});
 }

@@ -2,7 +2,6 @@
 // Runs the built nelk as a child process inside a private, throw-away state
 // home, the way a host and the exactly-once check call it.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,14 +9,12 @@
 
 #include "platform/process.hpp"
 #include "tests/nelk/running_listener.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace nelk_test {
 
-struct ToolRun {
-    std::int32_t status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::ProgramRun;
 
 // A started nelk call that waits for its input: lets a test start a process
 // ahead of time, so that only reading its input stands between the call and
@@ -26,7 +23,7 @@ class StartedRun {
 public:
     explicit StartedRun(platform::Child child) : child_(std::move(child)) {}
     // Writes the input, closes it and collects the outputs and the status.
-    ToolRun complete(std::string_view input);
+    ProgramRun complete(std::string_view input);
 
 private:
     platform::Child child_;
@@ -35,12 +32,9 @@ private:
 class NelkSandbox {
 public:
     NelkSandbox();
-    ~NelkSandbox();
-    NelkSandbox(const NelkSandbox&) = delete;
-    NelkSandbox& operator=(const NelkSandbox&) = delete;
 
     // The private home; the state home is its .qev.
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return home_.path(); }
     const std::string& state_home() const { return state_home_; }
     std::string listener_dir(std::string_view name) const;
     std::string info_path(std::string_view name) const;
@@ -49,16 +43,16 @@ public:
     // Runs nelk to its end with the input on standard input. faults becomes
     // NELK_FAULT, which is always set so that the caller's environment never
     // switches a fault on.
-    ToolRun run(const std::vector<std::string>& args, std::string_view input = "", std::string_view faults = "",
+    ProgramRun run(const std::vector<std::string>& args, std::string_view input = "", std::string_view faults = "",
                 const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
     StartedRun start(const std::vector<std::string>& args, std::string_view faults = "",
                      const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
 
-    ToolRun send(std::string_view name, std::string_view body, std::string_view faults = "") const;
-    ToolRun stop(std::string_view name, std::string_view faults = "") const;
+    ProgramRun send(std::string_view name, std::string_view body, std::string_view faults = "") const;
+    ProgramRun stop(std::string_view name, std::string_view faults = "") const;
     // hook-check as a host runs it: the session in NELK_SESSION_ID and the
     // payload on standard input.
-    ToolRun hook_check(const std::string& session_id, std::string_view payload, std::string_view faults = "") const;
+    ProgramRun hook_check(const std::string& session_id, std::string_view payload, std::string_view faults = "") const;
     StartedRun start_hook_check(const std::string& session_id) const;
 
     // `poll NAME listen --setup --pulse-interval MS` with its output on a
@@ -78,7 +72,7 @@ public:
 private:
     platform::Command command(const std::vector<std::string>& args, std::string_view faults) const;
 
-    std::string root_;
+    test_support::TempDir home_{"nelk_test"};
     std::string state_home_;
 };
 

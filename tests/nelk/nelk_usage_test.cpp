@@ -43,7 +43,7 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
         for (const std::string& arg : c.args) shown += " " + arg;
         std::vector<std::pair<std::string, std::string>> env;
         if (c.late_ack_one_in != nullptr) env.emplace_back("NELK_LATE_ACK_ONE_IN", c.late_ack_one_in);
-        ToolRun run = sandbox.run(c.args, "", c.faults, env);
+        ProgramRun run = sandbox.run(c.args, "", c.faults, env);
         EXPECT_EQ(run.status, 2) << shown << " NELK_FAULT=" << c.faults;
         EXPECT_NE(run.err, "") << shown;
         EXPECT_EQ(run.out, "") << shown;

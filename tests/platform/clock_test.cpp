@@ -1,9 +1,10 @@
 // The wall clock, the monotonic clock, sleeping and 128-bit decimals.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 
 #include "platform/clock.hpp"
-#include "probe_child.hpp"
 
 namespace {
 

@@ -6,12 +6,13 @@
 
 #include "platform/env.hpp"
 #include "probe_child.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
 using platform_test::probe_command;
-using platform_test::require;
-using platform_test::run_probe;
+using test_support::require;
+using test_support::run_program;
 
 TEST(PlatformEnv, ValuesRoundTripAndUnsetIsToldApartFromEmpty) {
     const std::string name = "PLATFORM_TEST_ENV_VALUE";
@@ -56,7 +57,7 @@ TEST(PlatformEnv, ChangesOnAnotherThreadDoNotDisturbChildrenBeingStarted) {
     for (int i = 0; i < 10; ++i) {
         auto command = probe_command({"env", "PLATFORM_TEST_ENV_PAIR"});
         command.env = {{"PLATFORM_TEST_ENV_PAIR", std::to_string(i)}};
-        auto result = run_probe(command);
+        auto result = run_program(command);
         EXPECT_EQ(result.out, "set:" + std::to_string(i)) << result.err;
     }
     done = true;

@@ -1,13 +1,16 @@
 // Private temporary directories, tree removal and renaming.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
 #include "platform/fs.hpp"
-#include "probe_child.hpp"
+#include "tests/support/require.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
-using platform_test::require;
+using test_support::require;
 
 std::filesystem::path native(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -16,12 +19,9 @@ std::filesystem::path native(const std::string& utf8) {
 // A temporary directory for one test, removed when the test ends.
 class PlatformTempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = require(platform::create_private_temp_dir("platform-fs-test-"), "temp dir"); }
-    void TearDown() override { platform::remove_tree(dir_); }
+    std::string path(const std::string& name) const { return dir_.join(name); }
 
-    std::string path(const std::string& name) const { return platform::join_path(dir_, name); }
-
-    std::string dir_;
+    test_support::TempDir dir_{"platform-fs-test-"};
 };
 
 TEST(PlatformTempDir, IsNewUniqueAbsoluteAndRemovable) {
@@ -52,13 +52,13 @@ TEST_F(PlatformTempDirTest, RemoveTreeTakesNestedDirectoriesFilesAndReadOnlyFile
 
     platform::remove_tree(root);
     EXPECT_FALSE(platform::path_exists(root));
-    EXPECT_TRUE(platform::is_directory(dir_)) << "only the named tree goes";
+    EXPECT_TRUE(platform::is_directory(dir_.path())) << "only the named tree goes";
 }
 
 TEST_F(PlatformTempDirTest, RemoveTreeOfAMissingPathDoesNothing) {
     platform::remove_tree(path("missing"));
     platform::remove_tree(platform::join_path(path("missing"), "deeper"));
-    EXPECT_TRUE(platform::is_directory(dir_));
+    EXPECT_TRUE(platform::is_directory(dir_.path()));
 }
 
 TEST_F(PlatformTempDirTest, RenameReplacesTheTargetAndFailsWithNotFoundOnceTheSourceIsGone) {

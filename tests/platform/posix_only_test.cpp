@@ -7,20 +7,21 @@
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
 using platform_test::probe_command;
-using platform_test::require;
-using platform_test::run_probe;
+using test_support::require;
+using test_support::run_program;
 
 std::filesystem::path native(const std::string& utf8) { return std::filesystem::path(utf8); }
 
 TEST(PlatformPosixProcessExit, DeathBySignalReadsAsMinusOne) {
     // Windows has no signals: a fail-fast child there ends with the status
     // 0xC0000409 and a killed one with the code given to TerminateProcess.
-    auto crashed = run_probe(probe_command({"crash"}));
-    EXPECT_EQ(crashed.code, -1);
+    auto crashed = run_program(probe_command({"crash"}));
+    EXPECT_EQ(crashed.status, -1);
 
     platform::Child sleeper = require(platform::Child::start(probe_command({"sleep", "600000"})), "start probe");
     require(sleeper.kill(), "kill");
@@ -80,7 +81,7 @@ TEST(PlatformPosixEnv, ValueThatIsNotUtf8IsNotUnicodeHereAndInAChild) {
     EXPECT_EQ(platform::get_env(name).state, platform::EnvVar::State::NotUnicode);
     EXPECT_FALSE(platform::get_env(name).is_set());
 
-    auto child = run_probe(probe_command({"env", name}));
+    auto child = run_program(probe_command({"env", name}));
     EXPECT_EQ(child.out, "notunicode");
     require(platform::unset_env(name), "unset");
 }

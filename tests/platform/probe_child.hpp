@@ -1,30 +1,17 @@
 #pragma once
-// What the platform tests share: the probe child (platform_probe.cpp)
-// and a check that turns an error result into a test failure.
+// The probe (platform_probe.cpp), the child that the process tests start:
+// its command, and a started probe that cannot outlive its test.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "platform/error.hpp"
 #include "platform/process.hpp"
+#include "tests/support/require.hpp"
 
 namespace platform_test {
-
-// The value of a successful result. An error ends the test through an
-// exception, which GoogleTest reports with the step and the error. Not for
-// use on threads other than the test's own.
-template <typename T>
-T require(platform::Result<T>&& result, std::string_view step) {
-    if (!result.ok()) throw std::runtime_error(std::string(step) + ": " + platform::describe(result.error()));
-    if constexpr (!std::is_void_v<T>) return std::move(result).value();
-}
 
 // The probe with these arguments; standard input is the null device (an
 // inherited one may be closed or a terminal), output and error are pipes.
@@ -36,20 +23,6 @@ inline platform::Command probe_command(std::vector<std::string> args) {
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::Pipe;
     return command;
-}
-
-struct ProbeResult {
-    std::int32_t code = 0;
-    std::string out;
-    std::string err;
-};
-
-// Starts the command, drains both pipes and waits for the exit.
-inline ProbeResult run_probe(const platform::Command& command) {
-    platform::Child child = require(platform::Child::start(command), "start probe");
-    auto output = require(platform::read_both_to_end(child.take_stdout(), child.take_stderr()), "read probe output");
-    std::int32_t code = require(child.wait(), "wait for probe");
-    return {code, std::move(output.stdout_bytes), std::move(output.stderr_bytes)};
 }
 
 // A started child that is killed and reaped when the test ends, passed or
@@ -71,7 +44,7 @@ private:
 };
 
 inline ScopedChild start_probe(const platform::Command& command) {
-    return ScopedChild(require(platform::Child::start(command), "start probe"));
+    return ScopedChild(test_support::require(platform::Child::start(command), "start probe"));
 }
 
 }  // namespace platform_test

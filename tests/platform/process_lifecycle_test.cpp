@@ -15,13 +15,15 @@
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using platform_test::probe_command;
-using platform_test::require;
-using platform_test::run_probe;
+using test_support::require;
+using test_support::run_program;
 using platform_test::ScopedChild;
 using platform_test::start_probe;
 
@@ -45,15 +47,15 @@ std::optional<std::int32_t> poll_until_exited(platform::Child& child) {
 TEST(PlatformProcessExit, CodesComeBackExactly) {
     for (std::int32_t code : {0, 3, 101, 255}) {
         SCOPED_TRACE(code);
-        auto result = run_probe(probe_command({"exit", std::to_string(code)}));
-        EXPECT_EQ(result.code, code);
+        auto result = run_program(probe_command({"exit", std::to_string(code)}));
+        EXPECT_EQ(result.status, code);
     }
 }
 
 TEST(PlatformProcessExit, ExitProcessFlushesBufferedStdoutFirst) {
     // stdout of the probe is a pipe, so the C runtime buffers it fully.
-    auto result = run_probe(probe_command({"exit", "7", "buffered text"}));
-    EXPECT_EQ(result.code, 7);
+    auto result = run_program(probe_command({"exit", "7", "buffered text"}));
+    EXPECT_EQ(result.status, 7);
     EXPECT_EQ(result.out, "buffered text");
 }
 
@@ -87,7 +89,8 @@ TEST(PlatformProcessKill, OfAChildThatHasExitedIsNoErrorAndKeepsItsCode) {
 }
 
 TEST(PlatformProcessStart, MissingExecutableIsAnErrorOfTheStart) {
-    std::string dir = require(platform::create_private_temp_dir("platform-missing-"), "temp dir");
+    const test_support::TempDir temp("platform-missing-");
+    const std::string& dir = temp.path();
     struct Row {
         std::string program;
         bool not_found;  // the kind is certain only for a missing file
@@ -107,7 +110,6 @@ TEST(PlatformProcessStart, MissingExecutableIsAnErrorOfTheStart) {
             EXPECT_EQ(started.error().kind, platform::ErrorKind::NotFound) << platform::describe(started.error());
         }
     }
-    platform::remove_tree(dir);
 }
 
 TEST(PlatformProcessStart, ProgramIsThePathGivenAndNeverLookedUpOnPath) {
@@ -133,8 +135,8 @@ TEST(PlatformProcessStart, ProgramIsThePathGivenAndNeverLookedUpOnPath) {
     // A relative path is taken from the current directory, as given.
     auto by_relative_path = probe_command({"args", "x y"});
     by_relative_path.program = std::string(relative.begin(), relative.end());
-    auto result = run_probe(by_relative_path);
-    EXPECT_EQ(result.code, 0) << result.err;
+    auto result = run_program(by_relative_path);
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "3:x y");
 
     if (saved_path.is_set()) {
@@ -215,7 +217,7 @@ TEST(PlatformProcessPipes, ChildrenStartedConcurrentlyDoNotHoldEachOthersPipes) 
 
     for (int i = 0; i < 12; ++i) {
         const std::string arg = "short child " + std::to_string(i);
-        auto result = run_probe(probe_command({"args", arg}));
+        auto result = run_program(probe_command({"args", arg}));
         EXPECT_EQ(result.out, std::to_string(arg.size()) + ":" + arg);
     }
     stop = true;
@@ -246,8 +248,8 @@ TEST(PlatformProcessWait, ForExitWorksForAProcessThatIsNotOurChild) {
     ScopedChild sleeper = start_probe(probe_command({"sleep", long_sleep_ms}));
     const std::string sleeper_id = std::to_string(sleeper->id());
 
-    auto still_running = run_probe(probe_command({"wait-pid", sleeper_id, "200"}));
-    EXPECT_EQ(still_running.code, 0) << still_running.err;
+    auto still_running = run_program(probe_command({"wait-pid", sleeper_id, "200"}));
+    EXPECT_EQ(still_running.status, 0) << still_running.err;
     EXPECT_EQ(still_running.out, "running");
 
     platform::Child watcher =

@@ -9,12 +9,13 @@
 #include "platform/env.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
 using platform_test::probe_command;
-using platform_test::require;
-using platform_test::run_probe;
+using test_support::require;
+using test_support::run_program;
 
 // What the probe prints for its arguments: "<byte count>:<bytes>" each.
 std::string args_record(const std::vector<std::string>& args) {
@@ -42,8 +43,8 @@ TEST(PlatformProcessArgs, ReachTheChildByteForByte) {
         SCOPED_TRACE(args_record(args));
         std::vector<std::string> probe_args = {"args"};
         probe_args.insert(probe_args.end(), args.begin(), args.end());
-        auto result = run_probe(probe_command(probe_args));
-        EXPECT_EQ(result.code, 0) << result.err;
+        auto result = run_program(probe_command(probe_args));
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, args_record(args));
     }
 }
@@ -72,8 +73,8 @@ TEST(PlatformProcessEnv, PairsApplyOnTopOfTheInheritedEnvironmentInOrder) {
         SCOPED_TRACE(row.name + " expected " + row.expected);
         auto command = probe_command({"env", row.name});
         command.env = row.pairs;
-        auto result = run_probe(command);
-        EXPECT_EQ(result.code, 0) << result.err;
+        auto result = run_program(command);
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, row.expected);
     }
     // The pairs reach the child only.
@@ -117,8 +118,8 @@ TEST(PlatformProcessStreams, StdinPipeIsEchoedAndClosingItEndsTheChildsInput) {
 }
 
 TEST(PlatformProcessStreams, NullStdinReadsEndOfFileAtOnce) {
-    auto result = run_probe(probe_command({"echo-stdin"}));
-    EXPECT_EQ(result.code, 0) << result.err;
+    auto result = run_program(probe_command({"echo-stdin"}));
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
 }
 
@@ -137,8 +138,8 @@ TEST(PlatformProcessStreams, EightMebibytesOnBothStdoutAndStderrDrainTogether) {
     // The probe alternates chunks between the two streams, so reading one
     // to its end before the other would block both sides for ever.
     const std::size_t size = 8 * 1024 * 1024;
-    auto result = run_probe(probe_command({"flood", std::to_string(size)}));
-    EXPECT_EQ(result.code, 0);
+    auto result = run_program(probe_command({"flood", std::to_string(size)}));
+    EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.size(), size);
     EXPECT_EQ(result.err.size(), size);
     EXPECT_EQ(static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), 'o')), result.out.size());

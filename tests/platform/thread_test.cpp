@@ -1,5 +1,7 @@
 // Threads: names, the main thread, escaped failures, OS ids, stack size,
 // and what releasing a handle does.
+#include <gtest/gtest.h>
+
 #include <future>
 #include <memory>
 #include <optional>
@@ -8,11 +10,11 @@
 #include <thread>
 
 #include "platform/thread.hpp"
-#include "probe_child.hpp"
+#include "tests/support/require.hpp"
 
 namespace {
 
-using platform_test::require;
+using test_support::require;
 
 struct Seen {
     std::optional<std::string> name;

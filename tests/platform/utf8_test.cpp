@@ -1,8 +1,9 @@
 // UTF-8 validation and lossy decoding, one table for both.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/utf8.hpp"
-#include "probe_child.hpp"
 
 namespace {
 

@@ -20,13 +20,15 @@
 #include "platform/thread.hpp"
 #include "platform/win32/source_lines.hpp"
 #include "probe_child.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using platform_test::probe_command;
-using platform_test::require;
-using platform_test::run_probe;
+using test_support::require;
+using test_support::run_program;
 
 TEST(Win32ProcessExit, CodesAreWhole32BitValues) {
     // POSIX keeps only the low byte of an exit status, and a fail-fast end
@@ -45,7 +47,7 @@ TEST(Win32ProcessExit, CodesAreWhole32BitValues) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.back());
-        EXPECT_EQ(run_probe(probe_command(row.args)).code, row.code);
+        EXPECT_EQ(run_program(probe_command(row.args)).status, row.code);
     }
 }
 
@@ -71,8 +73,8 @@ TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathButNotWithou
     // The program is the first word of a Windows command line, quoted
     // there, and the system's application name; the system itself would
     // add ".exe" to a bare command line's program, the contract does not.
-    std::string dir = require(platform::create_private_temp_dir("win32 probe "), "create temp dir");
-    std::string sub = platform::join_path(dir, "with blanks \xC3\xBC\xE6\x97\xA5");
+    const test_support::TempDir dir("win32 probe ");
+    std::string sub = dir.join("with blanks \xC3\xBC\xE6\x97\xA5");
     require(platform::create_directories(sub), "create directory");
     std::string copy = platform::join_path(sub, "probe copy.exe");
     std::error_code ec;
@@ -82,8 +84,8 @@ TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathButNotWithou
 
     auto command = probe_command({"args", "x y"});
     command.program = copy;
-    auto result = run_probe(command);
-    EXPECT_EQ(result.code, 0) << result.err;
+    auto result = run_program(command);
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "3:x y");
 
     command.program = copy.substr(0, copy.size() - 4);
@@ -92,7 +94,6 @@ TEST(Win32ProcessStart, ProgramIsFoundWithBlanksAndNonAsciiInItsPathButNotWithou
     if (!started.ok()) {
         EXPECT_EQ(started.error().kind, platform::ErrorKind::NotFound) << platform::describe(started.error());
     }
-    platform::remove_tree(dir);
 }
 
 TEST(Win32ProcessEnv, PairNamesMatchWithoutRegardToCase) {
@@ -114,8 +115,8 @@ TEST(Win32ProcessEnv, PairNamesMatchWithoutRegardToCase) {
         SCOPED_TRACE(row.name);
         auto command = probe_command({"env", row.name});
         command.env = row.pairs;
-        auto result = run_probe(command);
-        EXPECT_EQ(result.code, 0) << result.err;
+        auto result = run_program(command);
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, row.expected);
     }
     require(platform::unset_env("PLATFORM_PROBE_CASE_INHERITED"), "unset inherited variable");

@@ -4,37 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.hpp"
 #include "command_line_fixture.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
-struct ProbeRun {
-    std::int32_t code = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::ProgramRun;
 
-ProbeRun run_probe(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
-    platform::Command command;
-    command.program = CLI_PROBE_PATH;
-    command.args = std::move(args);
-    command.env = std::move(env);
-    command.stdin_mode = platform::Stdio::Null;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    auto child = platform::Child::start(command);
-    if (!child) {
-        ADD_FAILURE() << "start probe: " << platform::describe(child.error());
-        return {};
-    }
-    auto output = platform::read_both_to_end(child.value().take_stdout(), child.value().take_stderr());
-    auto code = child.value().wait();
-    if (!output || !code) {
-        ADD_FAILURE() << "read or wait for the probe failed";
-        return {};
-    }
-    return {code.value(), std::move(output.value().stdout_bytes), std::move(output.value().stderr_bytes)};
+ProgramRun run_probe(const std::vector<std::string>& args, const test_support::EnvList& env = {}) {
+    return test_support::run_program(CLI_PROBE_PATH, args, env);
 }
 
 // The help screen after its usage line, as the in-process parser renders it.
@@ -44,8 +22,8 @@ std::string help_after_usage() {
 }
 
 TEST(CliProcess, HelpGoesToStandardOutputWithLineFeedsOnly) {
-    ProbeRun run = run_probe({"--help"});
-    EXPECT_EQ(run.code, 0);
+    ProgramRun run = run_probe({"--help"});
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     // The program name is whatever the system passed as the first argument.
     ASSERT_TRUE(run.out.starts_with("Usage: ")) << run.out;
@@ -61,61 +39,61 @@ TEST(CliProcess, ArgumentsArriveAsUtf8) {
     for (std::size_t i = 0; i + 1 < filters.size(); ++i) args.push_back(filters[i]);
     args.push_back("--");
     args.push_back(filters.back());
-    ProbeRun run = run_probe(args);
-    EXPECT_EQ(run.code, 0) << run.err;
+    ProgramRun run = run_probe(args);
+    EXPECT_EQ(run.status, 0) << run.err;
     std::string expected;
     for (const std::string& filter : filters) expected += "filter:" + filter + "\n";
     EXPECT_EQ(run.out, expected + "list\n");
 }
 
 TEST(CliProcess, OptionErrorsLeaveStandardOutputEmpty) {
-    ProbeRun run = run_probe({"-h", "--bogus"});
-    EXPECT_EQ(run.code, 101);
+    ProgramRun run = run_probe({"-h", "--bogus"});
+    EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "error: Unrecognized option: 'bogus'\n");
 }
 
 TEST(CliProcess, LogfileWarningIsContinuedOnTheSameLine) {
-    ProbeRun run = run_probe({"--logfile", "out.txt", "--list"});
-    EXPECT_EQ(run.code, 0) << run.err;
+    ProgramRun run = run_probe({"--logfile", "out.txt", "--list"});
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "warning: `--logfile` is deprecatedlist\n");
 }
 
 TEST(CliProcess, MalformedShuffleSeedVariableStopsTheProgram) {
-    ProbeRun run = run_probe({"-Zunstable-options"},
-                             {{"ALLOW_UNSTABLE_OPTIONS", "1"}, {"TEST_SHUFFLE_SEED", "12ab"}});
-    EXPECT_EQ(run.code, 101);
+    ProgramRun run = run_probe({"-Zunstable-options"},
+                               {{"ALLOW_UNSTABLE_OPTIONS", "1"}, {"TEST_SHUFFLE_SEED", "12ab"}});
+    EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("\nthread 'main' "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("\nTEST_SHUFFLE_SEED is `12ab`, should be a number.\n"), std::string::npos) << run.err;
 
     // Locked, the variable is not looked at.
-    ProbeRun locked = run_probe({"--list"}, {{"TEST_SHUFFLE_SEED", "12ab"}});
-    EXPECT_EQ(locked.code, 0) << locked.err;
+    ProgramRun locked = run_probe({"--list"}, {{"TEST_SHUFFLE_SEED", "12ab"}});
+    EXPECT_EQ(locked.status, 0) << locked.err;
 }
 
 TEST(CliProcess, MalformedTestThreadsStopsTheRun) {
     for (std::string value : {"0", "", "-2", "four"}) {
         SCOPED_TRACE("'" + value + "'");
-        ProbeRun run = run_probe({}, {{"TEST_THREADS", value}});
-        EXPECT_EQ(run.code, 101);
+        ProgramRun run = run_probe({}, {{"TEST_THREADS", value}});
+        EXPECT_EQ(run.status, 101);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("\nthread 'main' "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("\nTEST_THREADS is `" + value + "`, should be a positive integer.\n"),
                   std::string::npos)
             << run.err;
     }
-    ProbeRun good = run_probe({}, {{"TEST_THREADS", "+5"}});
-    EXPECT_EQ(good.code, 0) << good.err;
+    ProgramRun good = run_probe({}, {{"TEST_THREADS", "+5"}});
+    EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.out, "threads:5\n");
-    ProbeRun given = run_probe({"--test-threads", "2"}, {{"TEST_THREADS", "four"}});
+    ProgramRun given = run_probe({"--test-threads", "2"}, {{"TEST_THREADS", "four"}});
     EXPECT_EQ(given.out, "threads:2\n");
 }
 
 TEST(CliProcess, MalformedThresholdVariableStopsWhileParsing) {
-    ProbeRun run = run_probe({"-Zunstable-options", "--report-time", "--list"},
-                             {{"ALLOW_UNSTABLE_OPTIONS", ""}, {"TEST_TIME_UNIT", "500"}});
-    EXPECT_EQ(run.code, 101);
+    ProgramRun run = run_probe({"-Zunstable-options", "--report-time", "--list"},
+                               {{"ALLOW_UNSTABLE_OPTIONS", ""}, {"TEST_TIME_UNIT", "500"}});
+    EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
     const std::string message =
         "Duration variable TEST_TIME_UNIT expected to have 2 numbers separated by comma, but got 500\n";
@@ -123,8 +101,8 @@ TEST(CliProcess, MalformedThresholdVariableStopsWhileParsing) {
 }
 
 TEST(CliProcess, HelpThatCannotBeWrittenStopsTheProgram) {
-    ProbeRun run = run_probe({"--help"}, {{"CLI_PROBE_BROKEN_STDOUT", "1"}});
-    EXPECT_EQ(run.code, 101);
+    ProgramRun run = run_probe({"--help"}, {{"CLI_PROBE_BROKEN_STDOUT", "1"}});
+    EXPECT_EQ(run.status, 101);
     EXPECT_NE(run.err.find("\nthread 'main' "), std::string::npos) << run.err;
 }
 

@@ -1,41 +1,22 @@
 // A malformed threshold variable stops the program: a failure report on
 // standard error from the main thread, then status 101. Seen from outside,
-// by relaunching this test binary in its child mode (child_main.cpp), which
-// builds the limits from the environment the parent gives it.
+// by relaunching this test binary in its child mode
+// (time_limits_child_mode.cpp), which builds the limits from the
+// environment the parent gives it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "child_mode.hpp"
-#include "platform/process.hpp"
+#include "tests/support/child_mode.hpp"
+#include "time_limits_child_mode.hpp"
 
 namespace {
 
-struct ChildRun {
-    std::int32_t status = 0;
-    std::string err;
-};
+using test_support::ProgramRun;
 
-ChildRun run_child(std::vector<std::pair<std::string, std::string>> variables) {
-    platform::Command command;
-    command.program = HARNESS_RUN_TESTS_PATH;
-    command.env = std::move(variables);
-    command.env.emplace_back(harness_run_test::child_mode_variable, harness_run_test::make_time_limits_mode);
-    command.stdin_mode = platform::Stdio::Null;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-
-    auto child = platform::Child::start(command);
-    if (!child.ok()) throw std::runtime_error("start child: " + platform::describe(child.error()));
-    auto output = platform::read_both_to_end(child.value().take_stdout(), child.value().take_stderr());
-    if (!output.ok()) throw std::runtime_error("read child: " + platform::describe(output.error()));
-    auto status = child.value().wait();
-    if (!status.ok()) throw std::runtime_error("wait child: " + platform::describe(status.error()));
-    return {status.value(), std::move(output.value().stderr_bytes)};
+ProgramRun run_child(const test_support::EnvList& variables) {
+    return test_support::run_in_child_mode(cli_test::make_time_limits_mode, variables);
 }
 
 struct StopCase {
@@ -63,7 +44,7 @@ TEST(ThresholdStop, MalformedVariableEndsTheProcessWithItsFailureReport) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ChildRun run = run_child({{"TEST_TIME_UNIT", c.unit},
+        ProgramRun run = run_child({{"TEST_TIME_UNIT", c.unit},
                                   {"TEST_TIME_INTEGRATION", c.integration},
                                   {"TEST_TIME_DOCTEST", c.doctest}});
         EXPECT_EQ(run.status, 101) << run.err;
@@ -81,10 +62,10 @@ TEST(ThresholdStop, MalformedVariableEndsTheProcessWithItsFailureReport) {
 TEST(ThresholdStop, WellFormedVariablesLetTheChildGoOn) {
     // The control case: the child mode itself does not stop; it ends with
     // its own status instead, so 101 above is the stop.
-    ChildRun run = run_child({{"TEST_TIME_UNIT", "1,2"},
+    ProgramRun run = run_child({{"TEST_TIME_UNIT", "1,2"},
                               {"TEST_TIME_INTEGRATION", "+3,+4"},
                               {"TEST_TIME_DOCTEST", "5,5"}});
-    EXPECT_EQ(run.status, harness_run_test::limits_let_through_status) << run.err;
+    EXPECT_EQ(run.status, cli_test::limits_let_through_status) << run.err;
     EXPECT_EQ(run.err.find("panicked"), std::string::npos) << run.err;
 }
 

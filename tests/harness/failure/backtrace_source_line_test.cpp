@@ -46,7 +46,7 @@ bool shows_module_and_offset(const std::string& at) {
 
 // The failure report's backtrace in the child's first captured report.
 std::string first_backtrace(const std::string& backtrace_value) {
-    ChildRun run = run_child("reports-captured", {{"BACKTRACE", backtrace_value}});
+    ProgramRun run = run_in_child_mode("reports-captured", {{"BACKTRACE", backtrace_value}});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string captured = parse_records(run.out)["main"];
     std::size_t start = captured.find("stack backtrace:\n");

@@ -151,7 +151,7 @@ TEST_F(CapturingTest, AnExceptionEscapingAHelperThreadIsReportedThere) {
 }
 
 TEST(OutputCapture, WithoutTargetStreamsReachTheRealOnes) {
-    ChildRun run = run_child("streams");
+    ProgramRun run = run_in_child_mode("streams");
     ASSERT_EQ(run.status, 0) << run.err;
     // The captured record comes last on stdout, after the real writes.
     std::size_t record = run.out.find("captured:");

@@ -1,41 +1,25 @@
 #include "child.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/process.hpp"
+#include "platform/env.hpp"
 
 namespace report_capture_test {
 
-std::optional<ChildRun> try_run_child(std::string_view mode,
-                                      std::vector<std::pair<std::string, std::string>> variables,
-                                      std::string* start_error) {
-    platform::Command command;
-    command.program = HARNESS_REPORT_CAPTURE_TESTS_PATH;
-    command.env = std::move(variables);
-    command.env.emplace_back(child_mode_variable, std::string(mode));
-    command.stdin_mode = platform::Stdio::Null;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
+namespace {
 
-    auto child = platform::Child::start(command);
-    if (!child.ok()) {
-        if (start_error != nullptr) *start_error = platform::describe(child.error());
-        return std::nullopt;
-    }
-    auto output = platform::read_both_to_end(child.value().take_stdout(), child.value().take_stderr());
-    if (!output.ok()) throw std::runtime_error("read child: " + platform::describe(output.error()));
-    auto status = child.value().wait();
-    if (!status.ok()) throw std::runtime_error("wait child: " + platform::describe(status.error()));
-    return ChildRun{status.value(), std::move(output.value().stdout_bytes), std::move(output.value().stderr_bytes)};
-}
+// The in-process tests read their reports without a backtrace; the styles
+// are tested in children, which set BACKTRACE themselves. (A child mode
+// runs no tests, so a child keeps the BACKTRACE its parent gave it.)
+class WithoutBacktrace : public testing::Environment {
+    void SetUp() override { (void)platform::unset_env("BACKTRACE"); }
+};
+testing::Environment* const without_backtrace = testing::AddGlobalTestEnvironment(new WithoutBacktrace);
 
-ChildRun run_child(std::string_view mode, std::vector<std::pair<std::string, std::string>> variables) {
-    std::string error;
-    auto run = try_run_child(mode, std::move(variables), &error);
-    if (!run) throw std::runtime_error("start child: " + error);
-    return std::move(*run);
-}
+}  // namespace
 
 void write_record(std::string_view label, std::string_view bytes) {
     std::string header = std::string(label) + ":" + std::to_string(bytes.size()) + ":";

@@ -1,28 +1,25 @@
 #pragma once
-// The test binary relaunches itself as a child to watch what only a whole
-// process shows: its standard streams, its one-time states, its exit
-// status. The child mode is chosen by an environment variable; main()
-// (main.cpp) runs the mode instead of the tests.
+// The failure tests watch much of what they test from outside, in this
+// test binary relaunched in a child mode (child_modes.cpp): its standard
+// streams, its one-time states, its exit status. What the modes and the
+// tests share.
 
-#include <cstdint>
+#include <cstddef>
 #include <map>
-#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "tests/support/child_mode.hpp"
 
 namespace report_capture_test {
 
-inline constexpr const char* child_mode_variable = "HARNESS_REPORT_CAPTURE_CHILD";
+using test_support::ProgramRun;
+using test_support::run_in_child_mode;
+
 // Set to ask the child to remove BACKTRACE from its own environment before
 // anything fails (the parent can only add variables to a child's).
 inline constexpr const char* unset_backtrace_variable = "HARNESS_REPORT_CAPTURE_UNSET_BACKTRACE";
-
-// Runs the child mode named by child_mode_variable; the process's exit
-// status.
-int run_child_mode(std::string_view mode);
 
 // Where the child modes raise their failures. The parent is the same
 // program, so it sees the same positions.
@@ -36,20 +33,6 @@ extern const std::source_location cleanup_site;
 // through code inlined into raise_and_catch in an optimised build.
 extern const unsigned failing_step_raise_line;
 extern const unsigned raise_and_catch_call_line;
-
-struct ChildRun {
-    std::int32_t status = 0;
-    std::string out;
-    std::string err;
-};
-
-// Starts this test binary in the mode with the extra variables; standard
-// input from the null device, output and error read to their ends. An
-// error to start it comes back as nullopt with the reason in start_error.
-std::optional<ChildRun> try_run_child(std::string_view mode,
-                                      std::vector<std::pair<std::string, std::string>> variables,
-                                      std::string* start_error = nullptr);
-ChildRun run_child(std::string_view mode, std::vector<std::pair<std::string, std::string>> variables = {});
 
 // The child's stdout as labelled records ("<label>:<length>:<bytes>"),
 // written by write_record.

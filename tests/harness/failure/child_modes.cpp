@@ -219,7 +219,11 @@ int terminate_without_exception() {
 
 }  // namespace
 
-int run_child_mode(std::string_view mode) {
+}  // namespace report_capture_test
+
+// The entry of every child mode (tests/support/child_mode.hpp).
+int test_support::run_child_mode(std::string_view mode) {
+    using namespace report_capture_test;
     platform::use_binary_standard_streams();
     if (platform::get_env(unset_backtrace_variable).is_set()) (void)platform::unset_env("BACKTRACE");
     harness::install_failure_reporter();
@@ -237,5 +241,3 @@ int run_child_mode(std::string_view mode) {
     std::cerr << "unknown child mode " << mode << "\n";
     return 2;
 }
-
-}  // namespace report_capture_test

@@ -22,7 +22,7 @@ const Variables backtrace_unset = {{unset_backtrace_variable, "1"}};
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 TEST(FailureReport, CapturedReportsReadExactlyWithTheNoteOnceAndTheThreadsNames) {
-    ChildRun run = run_child("reports-captured", backtrace_unset);
+    ProgramRun run = run_in_child_mode("reports-captured", backtrace_unset);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     auto records = parse_records(run.out);
@@ -40,7 +40,7 @@ TEST(FailureReport, CapturedReportsReadExactlyWithTheNoteOnceAndTheThreadsNames)
 }
 
 TEST(FailureReport, WithoutTargetReportsGoToStandardErrorWithTheNoteOnce) {
-    ChildRun run = run_child("reports-stderr", backtrace_unset);
+    ProgramRun run = run_in_child_mode("reports-stderr", backtrace_unset);
     ASSERT_EQ(run.status, 0) << run.err;
     auto records = parse_records(run.out);
     EXPECT_EQ(run.err, expected_report("main", records["main_id"], first_site, "first failure") +
@@ -49,7 +49,7 @@ TEST(FailureReport, WithoutTargetReportsGoToStandardErrorWithTheNoteOnce) {
 }
 
 TEST(FailureReport, MainThreadStopReportsOnStandardErrorAndEndsWith101) {
-    ChildRun run = run_child("stop-on-main", backtrace_unset);
+    ProgramRun run = run_in_child_mode("stop-on-main", backtrace_unset);
     EXPECT_EQ(run.status, 101);
     auto records = parse_records(run.out);
     EXPECT_EQ(records.size(), 1u);
@@ -94,16 +94,15 @@ TEST(FailureReport, BacktraceVariableChoosesNoteShortOrFullForm) {
     std::size_t full_frames = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        std::string start_error;
-        auto run = try_run_child("reports-captured", c.variables, &start_error);
-        if (!run) {
+        ProgramRun run = run_in_child_mode("reports-captured", c.variables, {.may_not_start = true});
+        if (!run.start_error.empty()) {
             // Windows keeps the environment as UTF-16, which this side
             // cannot fill with bytes that are not UTF-8.
-            EXPECT_STREQ(c.label, "not valid Unicode") << start_error;
+            EXPECT_STREQ(c.label, "not valid Unicode") << run.start_error;
             continue;
         }
-        ASSERT_EQ(run->status, 0) << run->err;
-        auto records = parse_records(run->out);
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto records = parse_records(run.out);
         const std::string first = expected_report("main", records["main_id"], first_site, "first failure");
         const std::string second =
             expected_report("main", records["main_id"], second_site, "second failure\nover two lines");

@@ -33,7 +33,7 @@ std::pair<std::string, std::string> split_id(const std::string& text) {
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 TEST(NonUnwinding, FailureDuringCleanUpWithCaptureShowsCapturedOutputThenReportsAndAborts) {
-    ChildRun run = run_child("unwinding-captured", backtrace_unset);
+    ProgramRun run = run_in_child_mode("unwinding-captured", backtrace_unset);
     EXPECT_EQ(run.status, fail_fast_status);
 
     // stdout: what the test had printed, with the first failure's report,
@@ -53,7 +53,7 @@ TEST(NonUnwinding, FailureDuringCleanUpWithCaptureShowsCapturedOutputThenReports
 }
 
 TEST(NonUnwinding, FailureDuringCleanUpWithoutCaptureHasEverythingOnStandardError) {
-    ChildRun run = run_child("unwinding-uncaptured", backtrace_unset);
+    ProgramRun run = run_in_child_mode("unwinding-uncaptured", backtrace_unset);
     EXPECT_EQ(run.status, fail_fast_status);
     auto [id, rest] = split_id(run.out);
     EXPECT_EQ(rest, "");
@@ -65,7 +65,7 @@ TEST(NonUnwinding, FailureDuringCleanUpWithoutCaptureHasEverythingOnStandardErro
 }
 
 TEST(NonUnwinding, ExceptionLeavingANoexceptFunctionOnAHelperThreadEndsTheProcess) {
-    ChildRun run = run_child("terminate-on-thread", backtrace_unset);
+    ProgramRun run = run_in_child_mode("terminate-on-thread", backtrace_unset);
     EXPECT_EQ(run.status, fail_fast_status);
     // The test's and its helper's output, put out by the capture guard.
     ASSERT_TRUE(starts_with(run.out, "main output\n")) << run.out;
@@ -76,7 +76,7 @@ TEST(NonUnwinding, ExceptionLeavingANoexceptFunctionOnAHelperThreadEndsTheProces
 }
 
 TEST(NonUnwinding, ShortBacktraceOfATerminateStartsAtTheThrowingFunction) {
-    ChildRun run = run_child("terminate-on-thread", {{"BACKTRACE", "1"}});
+    ProgramRun run = run_in_child_mode("terminate-on-thread", {{"BACKTRACE", "1"}});
     EXPECT_EQ(run.status, fail_fast_status);
     auto [id, rest] = split_id(run.out.substr(std::string("main output\n").size()));
     // The C++ runtime's search for a handler is left out, as is the harness
@@ -94,7 +94,7 @@ TEST(NonUnwinding, ShortBacktraceOfATerminateStartsAtTheThrowingFunction) {
 }
 
 TEST(NonUnwinding, TerminateWithoutAnExceptionIsReportedToo) {
-    ChildRun run = run_child("terminate-without-exception", backtrace_unset);
+    ProgramRun run = run_in_child_mode("terminate-without-exception", backtrace_unset);
     EXPECT_EQ(run.status, fail_fast_status);
     auto [id, rest] = split_id(run.err);
     EXPECT_EQ(rest, expected_report("main", id, "<unknown>", "std::terminate was called without an active exception") +
@@ -102,7 +102,7 @@ TEST(NonUnwinding, TerminateWithoutAnExceptionIsReportedToo) {
 }
 
 TEST(NonUnwinding, NoReportLineFollowsWhatTheCaptureGuardPutOut) {
-    ChildRun run = run_child("report-after-guard");
+    ProgramRun run = run_in_child_mode("report-after-guard");
     EXPECT_EQ(run.out, "dumped by the guard\n");
     EXPECT_EQ(run.status, harness::failure_exit_status);
 }

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Capture, ThreadStartRule,
                          [](const testing::TestParamInfo<StartKind>& info) { return std::string(info.param.label); });
 
 TEST(ThreadStartRule, ThreadsStartWithoutTargetBeforeCaptureIsInstalled) {
-    ChildRun run = run_child("threads-before-install");
+    ProgramRun run = run_in_child_mode("threads-before-install");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(parse_records(run.out)["targets"], "std::thread=none async=none pthread_create=none spawn_thread=none");
 }

@@ -9,6 +9,7 @@
 #include "harness/internal/select/selection.hpp"
 #include "harness/internal/report/list_tests.hpp"
 #include "platform/fs.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace loop_test {
 namespace {
@@ -17,14 +18,7 @@ void bench_body(harness::Bencher&) {}
 
 class Listing : public testing::Test {
 protected:
-    void SetUp() override {
-        auto made = platform::create_private_temp_dir("listing");
-        ASSERT_TRUE(made.ok());
-        dir = made.value();
-    }
-    void TearDown() override { platform::remove_tree(dir); }
-
-    std::string dir;
+    test_support::TempDir dir{"listing"};
     const std::vector<harness::RegisteredTest> table{entry("alpha", &does_nothing), entry("beta_bench", &bench_body),
                                                      entry("gamma", &does_nothing, true)};
 };
@@ -34,7 +28,7 @@ TEST_F(Listing, LogFileGetsKindAndNameOfEachSelectedEntry) {
     options.list = true;
     options.format = harness::ReportFormat::Terse;
     options.skip = {"alpha"};
-    options.logfile = platform::join_path(dir, "list.log");
+    options.logfile = dir.join("list.log");
     ASSERT_TRUE(platform::write_file(*options.logfile, "old contents that must go\n").ok());
 
     testing::internal::CaptureStdout();
@@ -49,7 +43,7 @@ TEST_F(Listing, LogFileGetsKindAndNameOfEachSelectedEntry) {
 TEST_F(Listing, ALogFileInAMissingDirectoryIsTheListingsError) {
     harness::TestOptions options;
     options.list = true;
-    options.logfile = platform::join_path(platform::join_path(dir, "missing"), "list.log");
+    options.logfile = platform::join_path(dir.join("missing"), "list.log");
     testing::internal::CaptureStdout();
     auto listed = harness::list_tests(options, table);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

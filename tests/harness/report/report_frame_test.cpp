@@ -5,22 +5,13 @@
 #include "harness/internal/report/human_report.hpp"
 #include "platform/fs.hpp"
 #include "report_driver.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
 using namespace report_test;
 using harness::ReportFormat;
 using harness::TestOutcome;
-
-class TempDir {
-public:
-    TempDir() : path_(platform::create_private_temp_dir("report-frame-").value()) {}
-    ~TempDir() { platform::remove_tree(path_); }
-    std::string file(std::string_view name) const { return platform::join_path(path_, name); }
-
-private:
-    std::string path_;
-};
 
 TEST(ReportFrame, TallyKeepsEachResultWhereItBelongs) {
     DrivenRun run(options_with(ReportFormat::Pretty, 2));
@@ -108,8 +99,8 @@ TEST(ReportFrame, TallyKeepsShownOutputWithoutACopy) {
 }
 
 TEST(ReportFrame, LogFileGetsOneLinePerResult) {
-    TempDir dir;
-    const std::string path = dir.file("run.log");
+    const test_support::TempDir dir("report-frame-");
+    const std::string path = dir.join("run.log");
     ASSERT_TRUE(platform::write_file(path, "old contents\n"));
     harness::TestDescriptor with_reason = test_named("d");
     with_reason.ignore_message = "later";
@@ -142,8 +133,8 @@ TEST(ReportFrame, LogFileGetsOneLinePerResult) {
 }
 
 TEST(ReportFrame, LogFileThatCannotBeCreatedIsTheError) {
-    TempDir dir;
-    auto tally = harness::make_run_tally(dir.file("missing") + "/run.log", false);
+    const test_support::TempDir dir("report-frame-");
+    auto tally = harness::make_run_tally(dir.join("missing") + "/run.log", false);
     ASSERT_FALSE(tally);
     EXPECT_EQ(tally.error().kind, platform::ErrorKind::NotFound);
 }

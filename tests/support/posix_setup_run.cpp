@@ -1,4 +1,4 @@
-#include "posix_child.hpp"
+#include "tests/support/posix_setup_run.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -11,34 +11,54 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
-#include "platform/env.hpp"
+#include "tests/support/posix_user.hpp"
 
 extern char** environ;
 
-namespace e2e::posix {
+namespace test_support {
 
 namespace {
 
 // argv and envp are built before fork: the child of a threaded process may
-// only make async-signal-safe calls before exec.
+// only make async-signal-safe calls before exec. The environment is this
+// process's with the command's variables on top (a later pair replaces an
+// earlier one), as platform::Child would give it.
 struct ExecImage {
     std::vector<std::string> strings;
     std::vector<char*> argv;
     std::vector<char*> envp;
 };
 
-ExecImage image_of(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
-    clear_inherited_settings();
-    for (const auto& [name, value] : env) (void)platform::set_env(name, value);
+bool is_set_by(std::string_view entry, const EnvList& env) {
+    for (const auto& [name, value] : env) {
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') return true;
+    }
+    return false;
+}
+
+ExecImage image_of(const platform::Command& command) {
     ExecImage image;
-    image.strings.push_back(program);
-    image.strings.insert(image.strings.end(), args.begin(), args.end());
-    for (std::string& text : image.strings) image.argv.push_back(text.data());
+    image.strings.push_back(command.program);
+    image.strings.insert(image.strings.end(), command.args.begin(), command.args.end());
+    const std::size_t arg_count = image.strings.size();
+    for (char** at = environ; *at != nullptr; ++at) {
+        if (!is_set_by(*at, command.env)) image.strings.emplace_back(*at);
+    }
+    for (auto pair = command.env.begin(); pair != command.env.end(); ++pair) {
+        const bool replaced = std::any_of(pair + 1, command.env.end(), [&](const auto& later) {
+            return later.first == pair->first;
+        });
+        if (!replaced) image.strings.push_back(pair->first + "=" + pair->second);
+    }
+    for (std::size_t k = 0; k < image.strings.size(); ++k) {
+        (k < arg_count ? image.argv : image.envp).push_back(image.strings[k].data());
+    }
     image.argv.push_back(nullptr);
-    for (char** at = environ; *at != nullptr; ++at) image.envp.push_back(*at);
     image.envp.push_back(nullptr);
     return image;
 }
@@ -58,20 +78,19 @@ std::string read_to_end(int fd) {
     }
 }
 
-Ending wait_for(pid_t pid, Ending ending) {
+void wait_for(pid_t pid, ProgramRun& run) {
     int raw = 0;
     while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(raw)) ending.status = WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) ending.signal = WTERMSIG(raw);
-    return ending;
+    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) run.signal = WTERMSIG(raw);
 }
 
 // Both pipes read to their ends at once, so that neither can fill up while
 // the other is read; an end of -1 counts as empty.
-void read_both(int out_fd, int err_fd, Ending& ending) {
+void read_both(int out_fd, int err_fd, ProgramRun& run) {
     pollfd ends[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    std::string* sinks[2] = {&ending.out, &ending.err};
+    std::string* sinks[2] = {&run.out, &run.err};
     int open_ends = (out_fd >= 0) + (err_fd >= 0);
     while (open_ends > 0) {
         if (poll(ends, 2, -1) < 0) {
@@ -105,20 +124,48 @@ void place(int fd, int target) {
     }
 }
 
-}  // namespace
-
-uid_t unused_uid() { return 1'000'000'000u + static_cast<uid_t>(getpid()); }
-
-std::string other_user_unavailable(const Ending& ending) {
-    const std::string& step = ending.failed_step;
-    const bool refused = ((step == "setgroups" || step == "setgid" || step == "setuid") &&
-                          (ending.error == EPERM || ending.error == EINVAL)) ||
-                         (step == "execve" && ending.error == EACCES);
-    return refused ? step + ": " + std::strerror(ending.error) : "";
+ProgramRun run_in_terminal(const platform::Command& command) {
+    ExecImage image = image_of(command);
+    termios settings{};
+    cfmakeraw(&settings);
+    // A terminal's usual line speed: at speed 0 (hang up) the terminal
+    // library would never pad, and padding must be seen not to come out.
+    cfsetspeed(&settings, B38400);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, &settings, &size);
+    if (pid == 0) {
+        execve(image.argv[0], image.argv.data(), image.envp.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty";
+        return {};
+    }
+    ProgramRun run;
+    run.out = read_to_end(terminal);
+    close(terminal);
+    wait_for(pid, run);
+    return run;
 }
 
-Ending run_child(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
-                 const ChildSetup& setup) {
+}  // namespace
+
+std::uint32_t unused_uid() { return 1'000'000'000u + static_cast<std::uint32_t>(getpid()); }
+
+std::string other_user_unavailable(const ProgramRun& run) {
+    const std::string& step = run.failed_step;
+    const bool refused = ((step == "setgroups" || step == "setgid" || step == "setuid") &&
+                          (run.error == EPERM || run.error == EINVAL)) ||
+                         (step == "execve" && run.error == EACCES);
+    return refused ? step + ": " + std::strerror(run.error) : "";
+}
+
+ProgramRun run_with_posix_setup(const platform::Command& command, const RunOptions& options) {
+    const PosixSetup& setup = *options.posix;
+    if (setup.terminal) return run_in_terminal(command);
     // What the child could not do before the program started: the index of
     // the step and its errno, sent through a pipe that execve closes.
     static const char* const steps[] = {"setrlimit(RLIMIT_FSIZE)", "setgroups", "setgid", "setuid",
@@ -127,7 +174,7 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
         int step;
         int error;
     };
-    ExecImage image = image_of(program, args, env);
+    ExecImage image = image_of(command);
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
     int report_pipe[2] = {-1, -1};
@@ -174,41 +221,16 @@ Ending run_child(const std::string& program, const std::vector<std::string>& arg
     for (int end : {out_pipe[1], err_pipe[1], report_pipe[1]}) {
         if (end >= 0) close(end);
     }
-    Ending ending;
+    ProgramRun run;
     StepFailure failure{};
     if (read(report_pipe[0], &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
-        ending.failed_step = steps[failure.step];
-        ending.error = failure.error;
+        run.failed_step = steps[failure.step];
+        run.error = failure.error;
     }
     close(report_pipe[0]);
-    read_both(out_pipe[0], err_pipe[0], ending);
-    return wait_for(pid, std::move(ending));
+    read_both(out_pipe[0], err_pipe[0], run);
+    wait_for(pid, run);
+    return run;
 }
 
-Ending run_in_terminal(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
-    ExecImage image = image_of(program, args, env);
-    termios settings{};
-    cfmakeraw(&settings);
-    // A terminal's usual line speed: at speed 0 (hang up) the terminal
-    // library would never pad, and padding must be seen not to come out.
-    cfsetspeed(&settings, B38400);
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, &settings, &size);
-    if (pid == 0) {
-        execve(image.argv[0], image.argv.data(), image.envp.data());
-        _exit(127);
-    }
-    if (pid < 0) {
-        ADD_FAILURE() << "forkpty";
-        return {};
-    }
-    Ending ending;
-    ending.out = read_to_end(terminal);
-    close(terminal);
-    return wait_for(pid, std::move(ending));
-}
-
-}  // namespace e2e::posix
+}  // namespace test_support
