@@ -8,7 +8,7 @@
 
 #include "platform/backtrace.hpp"
 
-namespace report_capture_test {
+namespace platform_test {
 namespace {
 
 // Out of line, so each has a frame of its own; one has internal linkage,
@@ -39,8 +39,8 @@ TEST(Backtrace, FramesStartAtTheCallerInOrderWithFunctionAndModule) {
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[0].function_start, address_of(&innermost));
     EXPECT_EQ(frames[1].function_start, address_of(&outer));
-    EXPECT_EQ(frames[0].symbol, "report_capture_test::(anonymous namespace)::innermost()");
-    EXPECT_EQ(frames[1].symbol, "report_capture_test::outer()");
+    EXPECT_EQ(frames[0].symbol, "platform_test::(anonymous namespace)::innermost()");
+    EXPECT_EQ(frames[1].symbol, "platform_test::outer()");
     for (int i : {0, 1}) {
         SCOPED_TRACE(i);
         const platform::StackFrame& frame = frames[i];
@@ -62,4 +62,4 @@ TEST(Backtrace, SkipDropsFramesFromTheTop) {
 }
 
 }  // namespace
-}  // namespace report_capture_test
+}  // namespace platform_test
