@@ -11,33 +11,6 @@
 namespace report_capture_test {
 namespace {
 
-struct Frame {
-    std::string function;
-    std::string at;  // without "at "
-};
-
-// The frames of a rendered backtrace: "   N: <function>" lines, each
-// followed by an indented "at ..." line.
-std::vector<Frame> frames_of(std::string_view backtrace) {
-    std::vector<Frame> frames;
-    std::size_t start = 0;
-    while (start < backtrace.size()) {
-        std::size_t end = backtrace.find('\n', start);
-        if (end == std::string_view::npos) end = backtrace.size();
-        std::string_view line = backtrace.substr(start, end - start);
-        std::size_t text = line.find_first_not_of(' ');
-        std::size_t colon = line.find(": ");
-        if (text != std::string_view::npos && line.substr(text).starts_with("at ") && !frames.empty()) {
-            frames.back().at = line.substr(text + 3);
-        } else if (colon != std::string_view::npos && colon > 0 &&
-                   line.substr(0, colon).find_first_not_of(" 0123456789") == std::string_view::npos) {
-            frames.push_back({std::string(line.substr(colon + 2)), {}});
-        }
-        start = end + 1;
-    }
-    return frames;
-}
-
 bool shows_module_and_offset(const std::string& at) {
     std::size_t plus = at.rfind("+0x");
     return plus != std::string::npos && plus > 0 &&

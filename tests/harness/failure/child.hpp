@@ -4,11 +4,11 @@
 // streams, its one-time states, its exit status. What the modes and the
 // tests share.
 
-#include <cstddef>
 #include <map>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/child_mode.hpp"
 
@@ -45,7 +45,13 @@ std::string expected_report(std::string_view thread, std::string_view id, const 
 std::string expected_report(std::string_view thread, std::string_view id, std::string_view position,
                             std::string_view message);
 
-// The number of frames in a rendered backtrace ("   N: ..." lines).
-std::size_t count_frames(std::string_view backtrace);
+struct Frame {
+    std::string function;
+    std::string at;  // without "at "; empty when the backtrace has no such line
+};
+
+// The frames of a rendered backtrace: "   N: <function>" lines, each
+// followed by an indented "at ..." line where the style shows one.
+std::vector<Frame> frames_of(std::string_view backtrace);
 
 }  // namespace report_capture_test

@@ -117,13 +117,13 @@ TEST(FailureReport, BacktraceVariableChoosesNoteShortOrFullForm) {
                 for (const std::string& backtrace : {tail.first, tail.second}) {
                     EXPECT_TRUE(starts_with(backtrace, "stack backtrace:\n")) << backtrace;
                     EXPECT_TRUE(backtrace.ends_with(harness::short_backtrace_note)) << backtrace;
-                    EXPECT_GE(count_frames(backtrace), 1u) << backtrace;
+                    EXPECT_GE(frames_of(backtrace).size(), 1u) << backtrace;
                 }
                 // It starts at the test's own function that raised.
                 EXPECT_TRUE(starts_with(tail.first, "stack backtrace:\n   0: report_capture_test::failing_step("))
                     << tail.first;
                 EXPECT_EQ(tail.first.find("harness::"), std::string::npos) << tail.first;
-                short_frames = count_frames(tail.first);
+                short_frames = frames_of(tail.first).size();
                 break;
             case harness::BacktraceStyle::Full:
                 for (const std::string& backtrace : {tail.first, tail.second}) {
@@ -133,7 +133,7 @@ TEST(FailureReport, BacktraceVariableChoosesNoteShortOrFullForm) {
                 // Everything, the failure machinery included.
                 EXPECT_NE(tail.first.find(": harness::raise_failure("), std::string::npos) << tail.first;
                 EXPECT_NE(tail.first.find(": report_capture_test::failing_step("), std::string::npos) << tail.first;
-                full_frames = count_frames(tail.first);
+                full_frames = frames_of(tail.first).size();
                 break;
         }
         EXPECT_EQ(records["main"].find(harness::backtrace_note) != std::string::npos,

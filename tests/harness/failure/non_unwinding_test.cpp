@@ -47,7 +47,7 @@ TEST(NonUnwinding, FailureDuringCleanUpWithCaptureShowsCapturedOutputThenReports
     const std::string report = expected_report("main", id, cleanup_site, "failed during clean-up");
     EXPECT_TRUE(starts_with(run.err, report + "stack backtrace:\n")) << run.err;
     EXPECT_TRUE(run.err.ends_with(harness::non_unwinding_line)) << run.err;
-    EXPECT_GE(count_frames(run.err), 1u) << run.err;
+    EXPECT_GE(frames_of(run.err).size(), 1u) << run.err;
     EXPECT_EQ(run.err.find("note:"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("not reached"), std::string::npos);
 }
