@@ -189,6 +189,23 @@ TEST(NelkFaults, RacyFaultsDeliverOnceWhenTheListenerIsAlone) {
     }
 }
 
+// The race made certain: every acknowledgement is slow and outlasts the
+// test, so a hook-check after the listener has printed finds the message
+// still pending and delivers it a second time. The listener, still
+// acknowledging, is killed at the end rather than stopped.
+TEST(NelkFaults, LateAckLeavesTheMessagePendingForTheAcknowledgementsLength) {
+    NelkSandbox sandbox;
+    const std::vector<std::pair<std::string, std::string>> every_ack_a_minute{{"NELK_LATE_ACK_ONE_IN", "1"},
+                                                                             {"NELK_LATE_ACK_MS", "60000"}};
+    RunningListener listener = sandbox.listen("late", 5, "late_ack", every_ack_a_minute);
+    wait_until_live(sandbox, "late");
+    std::string session = sandbox.wait_for_session("late");
+    std::string body = unique_token("body");
+    ASSERT_EQ(sandbox.send("late", body, "late_ack").status, 0);
+    ASSERT_TRUE(listener.wait_for_output(line_for(body))) << listener.output();
+    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "late_ack").out, line_for(body));
+}
+
 TEST(NelkFaults, CheckThenClaimHookCheckTakesWhatItPrints) {
     NelkSandbox sandbox;
     RunningListener listener = sandbox.listen("racy", 5, "check_then_claim,hook_only");

@@ -16,6 +16,7 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
         std::vector<std::string> args;
         const char* faults;
         const char* late_ack_one_in = nullptr;  // unset when null
+        const char* late_ack_ms = nullptr;      // unset when null
     };
     const std::vector<Case> cases = {
         {{}, ""},
@@ -36,6 +37,9 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
         {{"send", "name", "racesender"}, "late_ack", ""},
         {{"send", "name", "racesender"}, "late_ack", "1000000001"},
         {{"stop", "name"}, "", "ten"},
+        {{"send", "name", "racesender"}, "late_ack", nullptr, "0"},
+        {{"send", "name", "racesender"}, "late_ack", nullptr, "60001"},
+        {{"stop", "name"}, "", nullptr, "1.5"},
     };
     NelkSandbox sandbox;
     for (const Case& c : cases) {
@@ -43,6 +47,7 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
         for (const std::string& arg : c.args) shown += " " + arg;
         std::vector<std::pair<std::string, std::string>> env;
         if (c.late_ack_one_in != nullptr) env.emplace_back("NELK_LATE_ACK_ONE_IN", c.late_ack_one_in);
+        if (c.late_ack_ms != nullptr) env.emplace_back("NELK_LATE_ACK_MS", c.late_ack_ms);
         ProgramRun run = sandbox.run(c.args, "", c.faults, env);
         EXPECT_EQ(run.status, 2) << shown << " NELK_FAULT=" << c.faults;
         EXPECT_NE(run.err, "") << shown;

@@ -60,16 +60,35 @@ Outcome<Faults> parse_faults(std::string_view list) {
     }
 }
 
-std::optional<std::uint32_t> parse_late_ack_one_in(std::string_view text) {
+namespace {
+
+// A whole number from low to high, in decimal digits only.
+std::optional<std::uint32_t> parse_whole_number(std::string_view text, std::uint32_t low, std::uint32_t high) {
     if (text.empty() || text.size() > 10) return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    if (value < 1 || value > 1'000'000'000) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
+
+// The variable's value when it is set; checked whether or not late_ack is
+// on, so that a malformed value is never silently ignored.
+Outcome<std::optional<std::uint32_t>> whole_number_variable(std::string_view name, std::uint32_t low,
+                                                            std::uint32_t high) {
+    platform::EnvVar variable = platform::get_env(name);
+    if (variable.state == platform::EnvVar::State::Unset) return std::optional<std::uint32_t>{};
+    std::optional<std::uint32_t> parsed = parse_whole_number(variable.value, low, high);
+    if (!parsed) {
+        return platform::Unexpected{Problem{std::string(name) + " must be a whole number from " + std::to_string(low) +
+                                            " to " + std::to_string(high) + ", not \"" + variable.value + "\""}};
+    }
+    return parsed;
+}
+
+}  // namespace
 
 Outcome<Faults> faults_from_environment() {
     platform::EnvVar value = platform::get_env(fault_variable);
@@ -78,18 +97,12 @@ Outcome<Faults> faults_from_environment() {
     }
     Outcome<Faults> faults = value.is_set() ? parse_faults(value.value) : Outcome<Faults>{Faults{}};
     if (!faults) return faults;
-    // Checked whether or not late_ack is on, so that a malformed value is
-    // never silently ignored.
-    platform::EnvVar one_in = platform::get_env(late_ack_variable);
-    if (one_in.state != platform::EnvVar::State::Unset) {
-        std::optional<std::uint32_t> parsed = parse_late_ack_one_in(one_in.value);
-        if (!parsed) {
-            return platform::Unexpected{Problem{std::string(late_ack_variable) +
-                                                " must be a whole number from 1 to 1000000000, not \"" +
-                                                one_in.value + "\""}};
-        }
-        faults.value().late_ack_one_in = *parsed;
-    }
+    auto one_in = whole_number_variable(late_ack_variable, 1, 1'000'000'000);
+    if (!one_in) return platform::Unexpected{one_in.error()};
+    if (one_in.value()) faults.value().late_ack_one_in = *one_in.value();
+    auto delay = whole_number_variable(late_ack_ms_variable, 1, 60'000);
+    if (!delay) return platform::Unexpected{delay.error()};
+    if (delay.value()) faults.value().late_ack_delay = std::chrono::milliseconds{*delay.value()};
     return faults;
 }
 

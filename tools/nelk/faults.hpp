@@ -49,12 +49,15 @@
 //
 //   late_ack           the listener prints a pending message first and takes
 //                      it from the inbox only after an acknowledgement,
-//                      which takes 150 ms in one delivery out of
-//                      NELK_LATE_ACK_ONE_IN (a whole number from 1, default
-//                      100; a malformed value is a usage error of every
-//                      call) and well under a millisecond otherwise. A
+//                      which takes NELK_LATE_ACK_MS (default 150) in one
+//                      delivery out of NELK_LATE_ACK_ONE_IN (default 100)
+//                      and well under a millisecond otherwise; a malformed
+//                      value of either is a usage error of every call. A
 //                      hook-check in that window finds the message still
-//                      pending and delivers it as well.
+//                      pending and delivers it as well. Where starting a
+//                      process is slow (under Wine, hook-check starts some
+//                      200 ms after send), a longer acknowledgement keeps
+//                      the window open.
 //   check_then_claim   both paths list the pending messages, print them and
 //                      only then remove them, with no atomic claim: a
 //                      message that both read before either removed it
@@ -62,6 +65,7 @@
 //                      to be delayed into hook-check's moment, which is
 //                      rare on an idle machine and less so under load.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -99,8 +103,10 @@ public:
     bool has(Fault fault) const { return active_.count(fault) != 0; }
     void add(Fault fault) { active_.insert(fault); }
 
-    // late_ack: one delivery in this many has the slow acknowledgement.
+    // late_ack: one delivery in this many has the slow acknowledgement,
+    // which takes this long.
     std::uint32_t late_ack_one_in = 100;
+    std::chrono::milliseconds late_ack_delay{150};
 
 private:
     std::set<Fault> active_;
@@ -108,14 +114,13 @@ private:
 
 inline constexpr std::string_view fault_variable = "NELK_FAULT";
 inline constexpr std::string_view late_ack_variable = "NELK_LATE_ACK_ONE_IN";
-
-// Parses a NELK_LATE_ACK_ONE_IN value: a whole number from 1 to 10^9.
-std::optional<std::uint32_t> parse_late_ack_one_in(std::string_view text);
+inline constexpr std::string_view late_ack_ms_variable = "NELK_LATE_ACK_MS";
 
 // Parses a NELK_FAULT value; the error names the first unknown entry.
 Outcome<Faults> parse_faults(std::string_view list);
 
-// Reads NELK_FAULT (unset means no faults) and NELK_LATE_ACK_ONE_IN.
+// Reads NELK_FAULT (unset means no faults), NELK_LATE_ACK_ONE_IN and
+// NELK_LATE_ACK_MS.
 Outcome<Faults> faults_from_environment();
 
 }  // namespace nelk

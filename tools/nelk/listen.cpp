@@ -34,9 +34,6 @@ constexpr std::chrono::milliseconds late_info_delay{1500};
 // How long the last look waits, for all claimed messages together, while
 // some cannot be read; stop waits 3 s for the listener to exit.
 constexpr std::chrono::milliseconds last_read_limit{2000};
-// The late_ack fault's slow acknowledgement: far longer than the 50 ms
-// between the check's send and its hook-check.
-constexpr std::chrono::milliseconds late_ack_delay{150};
 
 struct ListenOptions {
     std::string name;
@@ -219,7 +216,7 @@ private:
 
     void acknowledge() {
         std::uniform_int_distribution<std::uint32_t> draw(1, faults_.late_ack_one_in);
-        if (draw(random_) == 1) platform::sleep_for(late_ack_delay);
+        if (draw(random_) == 1) platform::sleep_for(faults_.late_ack_delay);
     }
 
     bool print(Message message) {
