@@ -8,7 +8,9 @@
 #     and the runs that did not pass.
 # Usage: bench/race_detection.sh [linux|windows] [HUNTS]
 #   environment: ONE_IN, SOAK (seconds), PARALLEL (runs at once), HUNT_LIMIT
-#   (the most one hunt may take, default 30m)
+#   (the most one hunt may take, default 30m), ACK_MS (how long the slow
+#   acknowledgement lasts: the tool's 150 ms on Linux, 1000 ms under Wine,
+#   where hook-check starts too late for 150 ms ever to overlap it)
 # The last lines are: hunt_median_s=… hunt_min_s=… hunt_max_s=… hunt_runs_per_s=…
 # and soak_runs_per_s=… soak_not_passed=N of M
 set -uo pipefail
@@ -16,6 +18,9 @@ cd "$(dirname "$0")/.."
 target=${1:-linux}
 hunts=${2:-5}
 one_in=${ONE_IN:-1000}
+ack_ms=150
+[ "$target" = windows ] && ack_ms=1000
+ack_ms=${ACK_MS:-$ack_ms}
 soak_seconds=${SOAK:-60}
 target_flag=()
 [ "$target" = windows ] && target_flag=(--windows)
@@ -37,10 +42,10 @@ print(len(runs), end / 1000)
 PY
 }
 
-echo "== hunts: late_ack at 1 in $one_in, ${flags[*]:-default settings}"
+echo "== hunts: late_ack at 1 in $one_in, acknowledged in $ack_ms ms, ${flags[*]:-default settings}"
 for hunt in $(seq 1 "$hunts"); do
   start=$EPOCHREALTIME
-  NELK_FAULT=late_ack NELK_LATE_ACK_ONE_IN=$one_in scripts/soak.sh --max-fail 1 --duration "${HUNT_LIMIT:-30m}" \
+  NELK_FAULT=late_ack NELK_LATE_ACK_ONE_IN=$one_in NELK_LATE_ACK_MS=$ack_ms scripts/soak.sh --max-fail 1 --duration "${HUNT_LIMIT:-30m}" \
     "${flags[@]}" --executable "$executable" --keep "$work/hunt-$hunt" >"$work/hunt-$hunt.out" 2>/dev/null
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
   read -r runs _ < <(span "$work/hunt-$hunt")
