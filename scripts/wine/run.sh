@@ -72,8 +72,17 @@ exec {coproc_in}>&- {coproc_out}<&-
 # The shell stays as the program's parent and holds the shared lock itself
 # (neither the relay nor the program gets it), for the same reason: a child
 # left running would otherwise hold it long after the program ended.
+# The server's process ids around it tell a failure of the program from one
+# of its session: a server that was stopped or replaced meanwhile ended the
+# program from outside, which the program itself cannot say.
+server_name=${wine_server##*/}
+server_before=$(pgrep -d , -x "$server_name" || true)
 status=0
 "$wine_loader" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
+server_after=$(pgrep -d , -x "$server_name" || true)
+if [ "$status" -ne 0 ] && [ "$server_after" != "$server_before" ]; then
+    echo "wine/run.sh: status $status, and the wine server changed while the program ran (${server_before:-none} before, ${server_after:-none} after)" >&"$relay_in"
+fi
 exec 9>&- {relay_in}>&-
 
 # Whatever the program wrote is in the pipe already: the relay passes it on
