@@ -15,9 +15,8 @@ export RUN_BUILD_DIR="$build_dir"
 unset NELK_PATH NELK_FAULT
 failures=0
 fail() { echo "run_script_test: $1" >&2; failures=$((failures + 1)); }
-# Under Wine a run that fails with nothing on its streams was most likely
-# ended from outside: the server's process ids around the run say whether
-# the session was ended or restarted meanwhile.
+# Under Wine, for a run that fails: the wine servers' process ids around it
+# say whether its session was ended or restarted meanwhile.
 servers() { pgrep -d , -x wineserver64 || pgrep -d , wineserver || echo none; }
 
 # A relative log file lands in the caller's directory.
