@@ -4,7 +4,12 @@
 # created once (10-18 s, ~700 MB) and every build of the project reuses it.
 : "${WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/stream_hook_race/wine}"
 export WINEPREFIX
-: "${WINEDEBUG:=-all}"
+# Wine's own error messages stay on, every other kind of its messages off: a
+# program that Wine cannot start or that it ends itself (a library not
+# found, a failed start of its process) then says why. With every message
+# off, such a program just ends with a failure status and says nothing,
+# which reads as the program's own failure.
+: "${WINEDEBUG:=-all,err+all}"
 export WINEDEBUG
 # No crash debugger: with it a crashing program can report status 0.
 # No Mono or Gecko: nothing here needs them and they slow the prefix set-up.
