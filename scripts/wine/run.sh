@@ -23,6 +23,17 @@ fi
 # (and the CTest clean-up) end it sooner.
 idle_seconds=30
 
+# Every Wine program runs with the kernel's address-space randomization off
+# (its Windows children inherit that). Debian's Wine comes without the
+# preloader that reserves the fixed addresses Wine needs before anything
+# else is mapped, and the kernel puts the loader's heap anywhere up to 1 GB
+# above the loader; about one start in several thousand that heap covers
+# the fixed address of Wine's shared user data (0x7ffe0000), and Wine ends
+# the program at once with status 1 ("failed to map the shared user data",
+# one of its error messages). Without randomization the heap starts right
+# after the loader, far below that address, every time.
+wine=(setarch -R "$wine_loader")
+
 mkdir -p "$WINEPREFIX"
 exec 8>"$wine_setup_lock"
 flock 8
@@ -32,7 +43,7 @@ if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
     "$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || true
     # Started from the prefix so that no service keeps a build directory as
     # its working directory.
-    (cd "$WINEPREFIX" && "$wine_loader" wineboot.exe --init) \
+    (cd "$WINEPREFIX" && "${wine[@]}" wineboot.exe --init) \
         </dev/null >"$WINEPREFIX/.prefix-create.log" 2>&1 8>&-
     touch "$WINEPREFIX/.prefix-ready"
 fi
@@ -43,7 +54,7 @@ fi
 server_status=0
 "$wine_server" -p"$idle_seconds" </dev/null >/dev/null 2>&1 8>&- || server_status=$?
 if [ "$server_status" -eq 0 ]; then
-    (cd "$WINEPREFIX" && "$wine_loader" cmd.exe /c exit) </dev/null >/dev/null 2>&1 8>&-
+    (cd "$WINEPREFIX" && "${wine[@]}" cmd.exe /c exit) </dev/null >/dev/null 2>&1 8>&-
 fi
 
 # The program counts as running from here on, before the setup lock is let
@@ -78,7 +89,7 @@ exec {coproc_in}>&- {coproc_out}<&-
 server_name=${wine_server##*/}
 server_before=$(pgrep -d , -x "$server_name" || true)
 status=0
-"$wine_loader" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
+"${wine[@]}" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
 server_after=$(pgrep -d , -x "$server_name" || true)
 if [ "$status" -ne 0 ] && [ "$server_after" != "$server_before" ]; then
     echo "wine/run.sh: status $status, and the wine server changed while the program ran (${server_before:-none} before, ${server_after:-none} after)" >&"$relay_in"

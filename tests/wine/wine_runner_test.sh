@@ -1,25 +1,59 @@
 #!/usr/bin/env bash
-# A Windows program that Wine cannot start (a library it needs is missing),
-# run as CTest runs every Windows program: its failure status is passed on,
-# and standard error says why, naming the library. Without Wine's own error
-# messages such a run ends with a status and not a word, and cannot be told
-# from the program's own failure.
-# Usage: wine_runner_test.sh PROGRAM
+# scripts/wine/run.sh, which runs every Windows program under test:
+# - a program that Wine cannot start (a library it needs is missing) passes
+#   its failure status on, and standard error says why, naming the library.
+#   With Wine's error messages off such a run ends with a status and not a
+#   word, and cannot be told from the program's own failure;
+# - a program runs with the kernel's address-space randomization off, as
+#   its own Unix process says of itself: that keeps the loader's heap clear
+#   of the fixed address of Wine's shared user data (with it on, about one
+#   start in several thousand ended at once with status 1 that way).
+# Usage: wine_runner_test.sh PROGRAM_NEEDING_A_MISSING_LIBRARY PLATFORM_PROBE
 set -u
 program=$1
+probe=$2
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The runner's own setting is under test, not the caller's.
 unset WINEDEBUG
+failures=0
+fail() { echo "wine_runner_test: $1" >&2; failures=$((failures + 1)); }
 
 "$root/scripts/wine/run.sh" "$program" >"$work/out" 2>"$work/err"
 status=$?
-failures=0
-fail() { echo "wine_runner_test: $1" >&2; failures=$((failures + 1)); }
 [ "$status" -ne 0 ] || fail "the program that cannot start ended with status 0"
 [ ! -s "$work/out" ] || fail "standard output not empty: $(cat "$work/out")"
 grep -q 'absent_library\.dll' "$work/err" ||
   fail "standard error does not name the missing library: '$(cat "$work/err")'"
+
+# The kernel's ADDR_NO_RANDOMIZE flag, 0x0040000, in the personality of the
+# Unix process behind a running Windows program. The program (the platform
+# probe's gate) says "started" and runs until its standard input ends.
+mkfifo "$work/gate" "$work/started"
+"$root/scripts/wine/run.sh" "$probe" gate <"$work/gate" >"$work/started" 2>"$work/err" &
+runner=$!
+exec 3>"$work/gate" 4<"$work/started"
+read -r -n 7 word <&4
+if [ "$word" != started ]; then
+  fail "the probe did not start: '$word' $(cat "$work/err")"
+else
+  # Among the processes naming the probe (the runner's shell too), Wine's.
+  . "$root/scripts/wine/env.sh"
+  personality=""
+  for pid in $(pgrep -f -- "$(basename "$probe")"); do
+    [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$wine_loader")" ] &&
+      personality=$(cat "/proc/$pid/personality")
+  done
+  if [[ ! "$personality" =~ ^[0-9a-f]{8}$ ]]; then
+    fail "no Wine process of the probe found (personality '$personality')"
+  elif (( (0x$personality & 0x0040000) == 0 )); then
+    fail "a Windows program runs with address-space randomization on (personality $personality)"
+  fi
+fi
+exec 3>&-
+wait "$runner" || fail "the probe ended with status $?: $(cat "$work/err")"
+exec 4<&-
+
 [ "$failures" -eq 0 ] || exit 1
 echo "wine_runner_test: ok"
