@@ -85,12 +85,24 @@ exec {coproc_in}>&- {coproc_out}<&-
 # left running would otherwise hold it long after the program ended.
 # The server's process ids around it tell a failure of the program from one
 # of its session: a server that was stopped or replaced meanwhile ended the
-# program from outside, which the program itself cannot say.
+# program from outside (with status 1 if it was waiting for something),
+# which the program itself cannot say. Only this prefix's server counts,
+# not those of other prefixes: it works in a folder named after the
+# prefix's device and inode.
 server_name=${wine_server##*/}
-server_before=$(pgrep -d , -x "$server_name" || true)
+server_folder=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+prefix_server() {
+    local pid folder ids=""
+    for pid in $(pgrep -x "$server_name" || true); do
+        folder=$(readlink "/proc/$pid/cwd" || true)
+        [ "${folder##*/}" != "$server_folder" ] || ids="$ids${ids:+,}$pid"
+    done
+    printf '%s' "$ids"
+}
+server_before=$(prefix_server)
 status=0
 "${wine[@]}" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
-server_after=$(pgrep -d , -x "$server_name" || true)
+server_after=$(prefix_server)
 if [ "$status" -ne 0 ] && [ "$server_after" != "$server_before" ]; then
     echo "wine/run.sh: status $status, and the wine server changed while the program ran (${server_before:-none} before, ${server_after:-none} after)" >&"$relay_in"
 fi
