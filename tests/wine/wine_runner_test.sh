@@ -38,10 +38,11 @@ read -r -n 7 word <&4
 if [ "$word" != started ]; then
   fail "the probe did not start: '$word' $(cat "$work/err")"
 else
-  # Among the processes naming the probe (the runner's shell too), Wine's.
+  # The probe's Wine process is a child of the runner's shell, beside its
+  # relay.
   . "$root/scripts/wine/env.sh"
   personality=""
-  for pid in $(pgrep -f -- "$(basename "$probe")"); do
+  for pid in $(pgrep -P "$runner"); do
     [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$wine_loader")" ] &&
       personality=$(cat "/proc/$pid/personality")
   done
