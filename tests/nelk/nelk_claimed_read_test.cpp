@@ -38,7 +38,10 @@ public:
     void queue() const {
         std::string inbox = platform::join_path(dir_, "inbox");
         ASSERT_TRUE(platform::write_file(platform::join_path(inbox, id_ + ".msg"), "not yet").ok());
-        ASSERT_TRUE(platform::write_file(platform::join_path(dir_, "doorbell"), "").ok());
+        // The listener may be silencing the bell this very moment, which on
+        // Windows makes writing it fail for a while (send rings it so too).
+        std::string doorbell = platform::join_path(dir_, "doorbell");
+        ASSERT_TRUE(eventually([&] { return platform::write_file(doorbell, "").ok(); }));
     }
 
     bool claimed() const { return eventually([&] { return platform::path_exists(claimed_); }); }
