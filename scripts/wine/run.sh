@@ -102,8 +102,7 @@ prefix_server() {
 server_before=$(prefix_server)
 status=0
 "${wine[@]}" "$@" 2>&"$relay_in" {relay_in}>&- {relay_done}<&- 9>&- || status=$?
-server_after=$(prefix_server)
-if [ "$status" -ne 0 ] && [ "$server_after" != "$server_before" ]; then
+if [ "$status" -ne 0 ] && server_after=$(prefix_server) && [ "$server_after" != "$server_before" ]; then
     echo "wine/run.sh: status $status, and the wine server changed while the program ran (${server_before:-none} before, ${server_after:-none} after)" >&"$relay_in"
 fi
 exec 9>&- {relay_in}>&-
