@@ -15,16 +15,13 @@ export RUN_BUILD_DIR="$build_dir"
 unset NELK_PATH NELK_FAULT
 failures=0
 fail() { echo "run_script_test: $1" >&2; failures=$((failures + 1)); }
-# Under Wine, for a run that fails: the wine servers' process ids around it
-# say whether its session was ended or restarted meanwhile.
-servers() { pgrep -d , -x wineserver64 || pgrep -d , wineserver || echo none; }
-
 # A relative log file lands in the caller's directory.
 log=run_script_test_$$.log
-servers_before=$(servers)
+# Under Wine a failed run whose wine server changed meanwhile says so on
+# standard error (scripts/wine/run.sh), which the check below shows.
 "$root/scripts/run.sh" "$@" --list --logfile "$log" >out.txt 2>err.txt
 status=$?
-[ "$status" -eq 0 ] || fail "--list exited with $status (wine servers before: $servers_before, after: $(servers))"
+[ "$status" -eq 0 ] || fail "--list exited with $status"
 [ ! -s err.txt ] || fail "standard error not empty with nothing to build: $(cat err.txt)"
 printf 'warning: `--logfile` is deprecatedstream_and_hook_check_deliver_exactly_once: test\n\n1 test, 0 benchmarks\n' >expected.txt
 cmp -s out.txt expected.txt || fail "unexpected listing: $(cat out.txt)"
