@@ -78,6 +78,7 @@ for kind in randomized unrandomized; do
   heaps_of "$kind"
 done
 
+declare -A failed
 for kind in randomized unrandomized; do
   echo "== $starts starts, $kind, $parallel at once"
   : >"$work/$kind.failed"
@@ -88,7 +89,7 @@ for kind in randomized unrandomized; do
   wait
   sort "$work/$kind.failed" | uniq -c
   echo "  $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }') s"
-  eval "${kind}_failed=\$(wc -l <\"\$work/\$kind.failed\")"
+  failed[$kind]=$(wc -l <"$work/$kind.failed")
 done
-echo "randomized_failed=$randomized_failed of $starts"
-echo "unrandomized_failed=$unrandomized_failed of $starts"
+echo "randomized_failed=${failed[randomized]} of $starts"
+echo "unrandomized_failed=${failed[unrandomized]} of $starts"
