@@ -223,7 +223,7 @@ namespace detail {
 // Within the tolerance: equal (so also the same infinity), or at most the
 // tolerance apart. A NaN is near nothing.
 template <typename L, typename R, typename T>
-bool near(const L& left, const R& right, const T& tolerance) {
+bool within_tolerance(const L& left, const R& right, const T& tolerance) {
     using Common = std::common_type_t<L, R, T>;
     // Integers are compared in a floating type, where their difference
     // cannot wrap around.
@@ -241,7 +241,7 @@ void check_near(const L& left, const R& right, const T& tolerance, const std::st
     static_assert(std::is_arithmetic_v<L> && std::is_arithmetic_v<R> && std::is_arithmetic_v<T>,
                   "assert_near needs numbers");
     if constexpr (std::is_arithmetic_v<L> && std::is_arithmetic_v<R> && std::is_arithmetic_v<T>) {
-        if (!near(left, right, tolerance)) {
+        if (!within_tolerance(left, right, tolerance)) {
             compared_false("|left - right| <= " + diagnostic(tolerance), left, right, message, where);
         }
     }

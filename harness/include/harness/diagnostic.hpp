@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -137,7 +136,8 @@ std::string diagnostic(const T& value) {
     } else if constexpr (std::is_enum_v<T>) {
         return std::to_string(static_cast<std::underlying_type_t<T>>(value));
     } else {
-        return object_bytes_text(std::addressof(value), sizeof(T));
+        // std::addressof, without the weight of <memory> in every test file.
+        return object_bytes_text(__builtin_addressof(value), sizeof(T));
     }
 }
 
