@@ -88,15 +88,25 @@ TEST(AssertEq, EqualValuesRaiseNothing) {
     EXPECT_NO_THROW(harness::assert_eq(std::string("x"), "x"));
 }
 
+// A failed check's message, and the one it must be.
+struct MessageCase {
+    const char* what;
+    std::string message;
+    std::string expected;
+};
+
+template <std::size_t N>
+void expect_messages(const MessageCase (&cases)[N]) {
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.message, c.expected);
+    }
+}
+
 // A failed check of each kind: its operation, its message when it has one,
 // and both values.
 TEST(ComparisonChecks, RaiseTheFormTheirNameSuggests) {
-    struct Case {
-        const char* what;
-        std::string message;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {"ne", message_of([] { harness::assert_ne(3, 3); }), "assertion `left != right` failed\n  left: 3\n right: 3"},
         {"ne with message", message_of([] { harness::assert_ne(std::string("a"), "a", "names differ"); }),
          "assertion `left != right` failed: names differ\n  left: \"a\"\n right: \"a\""},
@@ -115,10 +125,7 @@ TEST(ComparisonChecks, RaiseTheFormTheirNameSuggests) {
         {"ge with message", message_of([] { harness::assert_ge(-1, 0, "m"); }),
          "assertion `left >= right` failed: m\n  left: -1\n right: 0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.message, c.expected);
-    }
+    expect_messages(cases);
 }
 
 TEST(ComparisonChecks, HoldingComparisonsRaiseNothing) {
@@ -143,12 +150,7 @@ TEST(AssertNear, PassesWithinTheTolerance) {
 
 TEST(AssertNear, FailsBeyondItWithBothValuesAndTheTolerance) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        const char* what;
-        std::string message;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {"apart", message_of([] { harness::assert_near(0.30000000000000004, 0.4, 1e-9); }),
          "assertion `|left - right| <= 1e-09` failed\n  left: 0.30000000000000004\n right: 0.4"},
         {"with message", message_of([] { harness::assert_near(1.0, 2.0, 0.5, "the mean"); }),
@@ -159,10 +161,7 @@ TEST(AssertNear, FailsBeyondItWithBothValuesAndTheTolerance) {
         {"unsigned, no wrap-around", message_of([] { harness::assert_near(5u, 3u, 1u); }),
          "assertion `|left - right| <= 1` failed\n  left: 5\n right: 3"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.message, c.expected);
-    }
+    expect_messages(cases);
     EXPECT_NO_THROW(harness::assert_near(3u, 5u, 2u));
 }
 
@@ -177,12 +176,7 @@ TEST(AssertThrows, PassesWhenTheCallThrowsTheTypeAskedFor) {
 }
 
 TEST(AssertThrows, FailsWithWhatTheCallThrew) {
-    struct Case {
-        const char* what;
-        std::string message;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {"nothing thrown", message_of([] { harness::assert_throws<std::runtime_error>([] {}); }),
          "assertion `call throws std::runtime_error` failed\n  thrown: nothing"},
         {"another type", message_of([] { harness::assert_throws<std::invalid_argument>([] { throw std::runtime_error("x\"y"); }); }),
@@ -195,10 +189,7 @@ TEST(AssertThrows, FailsWithWhatTheCallThrew) {
         {"with message", message_of([] { harness::assert_throws<std::runtime_error>([] {}, "", "opening"); }),
          "assertion `call throws std::runtime_error whose what() contains \"\"` failed: opening\n  thrown: nothing"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.message, c.expected);
-    }
+    expect_messages(cases);
 }
 
 // A check that failed inside the call is that failure, also where the check
