@@ -24,8 +24,8 @@
 // the marker with `row` the row's value (a const reference). The table is
 // an array of TestCase at namespace scope, defined before the marker; its
 // values may be of any type, and are read when the row's test runs. Markers
-// of harness/registration.hpp may follow the row's name and hold for every
-// row: HARNESS_TEST_CASES(parses, conversions, row, HARNESS_IGNORE).
+// of harness/registration.hpp may follow `row` and hold for every row:
+// HARNESS_TEST_CASES(parses, conversions, row, HARNESS_IGNORE).
 //
 // Row names are the table's to keep apart: two rows of the same name make
 // two tests of the same name. The rows' tests are registered as the file's
