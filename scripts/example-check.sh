@@ -113,25 +113,57 @@ check_program "$work/example/example_tests" "the example"
 # One test thread, so that the result lines keep their order. A line from
 # the helper thread's std::cout that capture missed would show up here.
 expected='
-running 7 tests
+running 13 tests
 test adds_integers ... ok
+test averages_doubles ... ok
 test finds_a_word ... ok
 test halves_a_double ... ok
 test joins_words ... ok
 test refuses_division_by_zero - should panic ... ok
+test rejects_a_word_for_a_number ... ok
 test shows_a_failure_report ... ignored, fails on purpose; run with --ignored
+test splits_into_words ... ok
 test sums_on_a_helper_thread ... ok
+test trims_blanks::nothing_to_trim ... ok
+test trims_blanks::spaces ... ok
+test trims_blanks::tabs ... ok
 
-test result: ok. 6 passed; 0 failed; 1 ignored; 0 measured; 0 filtered out; finished in TIME
+test result: ok. 12 passed; 0 failed; 1 ignored; 0 measured; 0 filtered out; finished in TIME
 '
+# example_report PROGRAM: passes when its one-thread run ends with status 0
+# and the expected report.
+example_report() {
+  local program=$1 what=$2 status=0
+  run "$program" --test-threads 1 >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] &&
+     diff <(printf '%s\n' "$expected") <(sed -E 's/finished in [0-9]+\.[0-9]+s$/finished in TIME/' "$log") >"$log.diff"; then
+    pass "$what runs: status 0 and the expected report"
+  else
+    cat "$log.diff" >>"$log" 2>/dev/null
+    fail "$what runs: status 0 and the expected report (status $status)"
+  fi
+}
+example_report "$work/example/example_tests" "the example"
+
+# The suite-wide fixture's main: its teardown runs after the report, and
+# the process ends with the tests' status. A Windows main of one's own
+# writes its lines in text mode (CR LF).
+fixture_expected='
+running 2 tests
+test lists_two_items ... ok
+test prices_a_hook ... ok
+
+test result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in TIME
+
+catalogue closed'
 status=0
-run "$work/example/example_tests" --test-threads 1 >"$log" 2>&1 || status=$?
+run "$work/example/example_fixture_tests" --test-threads 1 >"$log" 2>&1 || status=$?
 if [ "$status" -eq 0 ] &&
-   diff <(printf '%s\n' "$expected") <(sed -E 's/finished in [0-9]+\.[0-9]+s$/finished in TIME/' "$log") >"$log.diff"; then
-  pass "the example runs: status 0 and the expected report"
+   diff <(printf '%s\n' "$fixture_expected") <(tr -d '\r' <"$log" | sed -E 's/finished in [0-9]+\.[0-9]+s$/finished in TIME/') >"$log.diff"; then
+  pass "the fixture example tears down after its tests and ends with their status"
 else
   cat "$log.diff" >>"$log" 2>/dev/null
-  fail "the example runs: status 0 and the expected report (status $status)"
+  fail "the fixture example tears down after its tests and ends with their status (status $status)"
 fi
 status=0
 run "$work/example/example_tests" --ignored >"$log" 2>&1 || status=$?
@@ -142,7 +174,8 @@ else
 fi
 
 if must ctest --test-dir "$work/example" -j 2 &&
-   grep -qE '^100% tests passed, 0 tests failed out of 6$' "$log" &&
+   grep -qE '^100% tests passed, 0 tests failed out of 14$' "$log" &&
+   grep -qF 'trims_blanks::tabs' "$log" && grep -qF 'fixture.prices_a_hook' "$log" &&
    grep -qE 'shows_a_failure_report .*\(Disabled\)' "$log"; then
   pass "ctest runs each test of the example; the ignored one is disabled"
 else
@@ -155,6 +188,29 @@ if must ctest --test-dir "$work/example" -R '^halves_a_double$' --repeat until-f
   pass "ctest -R picks one test, run as --exact NAME, and repeats it"
 else
   fail "ctest -R picks one test, run as --exact NAME, and repeats it"
+fi
+
+# --- Without CMake: the package's pkg-config files, as a Meson or make
+# build reads them, link the libraries in the order the linker needs.
+if [ "$preset" = windows ]; then cxx=x86_64-w64-mingw32-g++-posix; else cxx=g++; fi
+pc() { PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config "$@"; }
+if must pc --exists harness harness-main &&
+   must "$cxx" -std=c++20 -O1 -o "$work/pc_example$exe" examples/arithmetic_tests.cpp examples/text_tests.cpp \
+     $(pc --cflags --libs harness-main) &&
+   must "$cxx" -std=c++20 -O1 -o "$work/pc_fixture$exe" examples/fixture/fixture_main.cpp \
+     examples/fixture/catalogue_tests.cpp $(pc --cflags --libs harness); then
+  pass "examples/ builds with $cxx and the pkg-config files alone"
+  check_program "$work/pc_example" "a pkg-config user's program"
+  example_report "$work/pc_example" "the pkg-config build of the example"
+  status=0
+  run "$work/pc_fixture" >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] && grep -q 'catalogue closed' "$log"; then
+    pass "the pkg-config build of the fixture example runs"
+  else
+    fail "the pkg-config build of the fixture example runs (status $status)"
+  fi
+else
+  fail "examples/ builds with $cxx and the pkg-config files alone"
 fi
 
 # --- add_subdirectory into a project with targets of the names ours once

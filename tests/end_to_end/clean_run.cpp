@@ -10,6 +10,7 @@ void clear_inherited_settings() {
         "TEST_THREADS",           "TEST_TIME_UNIT",        "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST",
         "MIN_STACK",              "BACKTRACE",             "TERM",              "MSYSCON",
         "NELK_FAULT",             "SAMPLE_WAIT_FOR_STDIN_END",
+        "TEST_TOTAL_SHARDS",      "TEST_SHARD_INDEX",      "TEST_SHARD_STATUS_FILE",
     };
     for (const char* name : names) (void)platform::unset_env(name);
 }

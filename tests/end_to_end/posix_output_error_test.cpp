@@ -203,7 +203,12 @@ TEST_P(SampleMainThreadReport, EndsWithStatus101WithoutStandardError) {
         setup.err = err;
         setup.process_limit = row.process_limit;
         if (row.process_limit) setup.user = unprivileged_user();
-        const ProgramRun ending = e2e::run_program(e2e::sample::program, row.args, row.env, {.posix = setup});
+        // The leak check at the end of a run needs a thread of its own,
+        // which a limit on processes leaves no room for (AddressSanitizer
+        // builds).
+        e2e::EnvList env = row.env;
+        if (row.process_limit) env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+        const ProgramRun ending = e2e::run_program(e2e::sample::program, row.args, env, {.posix = setup});
         const std::string unavailable = test_support::other_user_unavailable(ending);
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
         EXPECT_EQ(ending.failed_step, "") << std::strerror(ending.error);

@@ -43,7 +43,11 @@ protected:
         test_support::PosixSetup setup;
         setup.user = test_support::PosixUser{uid, uid};
         setup.process_limit = main_thread_only;
-        e2e::ProgramRun ending = e2e::run_program(e2e::sample::program, args, env, {.posix = setup});
+        // The leak check at the end of a run needs a thread of its own,
+        // which the limit leaves no room for (AddressSanitizer builds).
+        e2e::EnvList limited_env = env;
+        limited_env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+        e2e::ProgramRun ending = e2e::run_program(e2e::sample::program, args, limited_env, {.posix = setup});
         skipped_ = test_support::other_user_unavailable(ending);
         if (skipped_.empty()) {
             // execve fails with EAGAIN when the uid already runs something.

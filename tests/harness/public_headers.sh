@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The public headers compile alone, with nothing but their own folder on the
-# include path (no platform header leaks in), and a check given values it
+# include path (no platform header leaks in), a check given values it
 # cannot take fails to compile with one line that names the missing
-# operation.
+# operation, and one given values that compare but do not print compiles.
 # Usage: public_headers.sh CXX PUBLIC_INCLUDE_DIR
 set -uo pipefail
 cxx=$1
@@ -22,10 +22,15 @@ for header in "$include"/harness/*.hpp; do
     failed=1
   fi
 done
-# Each case: the body of a function, and the text its error must carry.
+# The body of a function in a file of its own, with two types to give the
+# checks.
+write_case() {
+  printf '#include <stdexcept>\n#include "harness/assertions.hpp"\nstruct Opaque { int v; auto operator<=>(const Opaque&) const = default; };\nstruct Alien {};\nvoid f() { %s; }\n' "$1" >"$work/case.cpp"
+}
+# Each case: the body, and the text its error must carry.
 check() {
   local body=$1 expected=$2
-  printf '#include "harness/assertions.hpp"\nstruct Opaque { int v; bool operator==(const Opaque&) const = default; };\nstruct Alien {};\nvoid f() { %s; }\n' "$body" >"$work/case.cpp"
+  write_case "$body"
   if "$cxx" -std=c++20 -fsyntax-only -I"$include" "$work/case.cpp" 2>"$work/err"; then
     echo "FAIL: compiled: $body"
     failed=1
@@ -37,6 +42,25 @@ check() {
     echo "ok: $body"
   fi
 }
-check 'harness::assert_eq(Opaque{1}, Opaque{2})' 'assert_eq needs values that print with operator<<'
+compiles() {
+  write_case "$1"
+  if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I"$include" "$work/case.cpp" 2>"$work/err"; then
+    echo "ok: compiles: $1"
+  else
+    echo "FAIL: does not compile: $1"
+    head -n 20 "$work/err"
+    failed=1
+  fi
+}
+compiles 'harness::assert_eq(Opaque{1}, Opaque{2})'
+compiles 'harness::assert_lt(Opaque{1}, Opaque{2}, "shown by their bytes")'
 check 'harness::assert_eq(Opaque{1}, Alien{})' 'assert_eq needs values that compare with =='
+check 'harness::assert_ne(Alien{}, Alien{})' 'assert_ne needs values that compare with !='
+check 'harness::assert_lt(Alien{}, Alien{})' 'assert_lt needs values that compare with <'
+check 'harness::assert_le(Alien{}, Alien{}, "m")' 'assert_le needs values that compare with <='
+check 'harness::assert_gt(Alien{}, Alien{})' 'assert_gt needs values that compare with >'
+check 'harness::assert_ge(Alien{}, Alien{})' 'assert_ge needs values that compare with >='
+check 'harness::assert_near(Opaque{1}, Opaque{2}, 1)' 'assert_near needs numbers'
+check 'harness::assert_throws<std::runtime_error>(42)' 'assert_throws needs a callable that takes nothing'
+check 'harness::assert_throws<int>([] { throw 1; }, "one")' 'assert_throws with a text needs an exception type with what()'
 exit "$failed"

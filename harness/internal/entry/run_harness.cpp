@@ -1,5 +1,5 @@
-// The harness entry: parse, then list or run, and end the process with the
-// status that says how it went.
+// The harness entries: parse, then list or run, and give the status that
+// says how it went, or end the process with it.
 #include "harness/run_harness.hpp"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "harness/internal/cli/effective_thread_count.hpp"
 #include "harness/internal/cli/parse_command_line.hpp"
 #include "harness/internal/select/selection.hpp"
+#include "harness/internal/select/shard.hpp"
 #include "harness/internal/report/list_tests.hpp"
 #include "harness/internal/report/on_run_event.hpp"
 #include "harness/internal/report/make_report.hpp"
@@ -23,6 +24,8 @@
 #include "platform/clock.hpp"
 #include "platform/crash_stack.hpp"
 #include "platform/env.hpp"
+#include "platform/fs.hpp"
+#include "platform/instrumentation.hpp"
 #include "platform/memory.hpp"
 #include "platform/process.hpp"
 #include "platform/signals.hpp"
@@ -32,15 +35,16 @@ namespace harness {
 
 namespace {
 
-[[noreturn]] void exit_with(int status) {
-    std::cout.flush();
-    std::fflush(stdout);
-    platform::exit_process(status);
-}
+// How an entry call went: the status, and whether it ran tests (or failed
+// on the way), after which the process entry ends the process itself.
+struct EntryEnd {
+    int status = 0;
+    bool ran = false;
+};
 
-[[noreturn]] void exit_with_output_error(const platform::OsError& error) {
+int output_error_status(const platform::OsError& error) {
     write_standard_error("error: io error when listing tests: " + platform::describe(error) + "\n");
-    exit_with(failure_exit_status);
+    return failure_exit_status;
 }
 
 std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* const> table) {
@@ -58,7 +62,7 @@ std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* co
 
 // Whether every selected test passed, or the output error that ended the run.
 platform::Result<bool> console_run(const TestOptions& options, const std::vector<RegisteredTest>& tests,
-                                   const EnvReader& env) {
+                                   const EnvReader& env, std::optional<Shard> shard) {
     // Read once, here: a malformed TEST_THREADS stops the program before
     // anything is written.
     const std::uint64_t thread_count = effective_thread_count(options, env);
@@ -68,16 +72,30 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     RunTally tally = std::move(made).value();
 
     const auto started = platform::monotonic_now();
-    auto ran = execute_tests(options, thread_count, tests,
-                             [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); });
+    auto ran = execute_tests(
+        options, thread_count, tests, [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); },
+        long_running_notice, shard);
     if (!ran) return platform::unexpected(ran.error());
     tally.suite_time = platform::monotonic_now() - started;
     return report->run_finish(tally);
 }
 
-}  // namespace
+// A sharded run says that it knows the protocol by creating the status
+// file, before any test runs.
+std::optional<Shard> shard_of_run(const EnvReader& env) {
+    auto shard = read_shard(env);
+    if (!shard) stop_on_main_thread(shard.error());
+    const platform::EnvVar status_file = env(shard_status_variable);
+    if (status_file.is_set()) {
+        if (auto made = platform::write_file(status_file.value, ""); !made) {
+            stop_on_main_thread("cannot create " + std::string(shard_status_variable) + " `" + status_file.value +
+                                "`: " + platform::describe(made.error()));
+        }
+    }
+    return shard.value();
+}
 
-void run_harness(std::span<const RegisteredTest* const> table) {
+EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     // Before the log file is opened: it must not take the place of a
     // closed standard output or error.
     platform::keep_closed_standard_streams_closed();
@@ -93,34 +111,65 @@ void run_harness(std::span<const RegisteredTest* const> table) {
     const EnvReader env = platform::get_env;
 
     const CommandLineResult parsed = parse_command_line(arguments, env, std::cout);
-    if (std::holds_alternative<HelpShown>(parsed)) return;
+    if (std::holds_alternative<HelpShown>(parsed)) return {};
     if (const auto* error = std::get_if<OptionError>(&parsed)) {
         write_standard_error("error: " + error->message + "\n");
-        exit_with(failure_exit_status);
+        return {failure_exit_status, true};
     }
     const TestOptions& options = std::get<TestOptions>(parsed);
 
     if (options.list) {
-        if (auto listed = list_tests(options, tests); !listed) exit_with_output_error(listed.error());
-        return;
+        if (auto listed = list_tests(options, tests); !listed) return {output_error_status(listed.error()), true};
+        return {};
     }
 
+    const std::optional<Shard> shard = shard_of_run(env);
     if (!options.no_capture) install_output_capture();
     // A run that captures much output would otherwise keep the memory of
     // buffers it has long freed.
     platform::return_large_blocks_to_system();
-    // From here on the process never ends with status 0 but through the
-    // end of a passing run below.
+    // While the run is in progress the process never ends with status 0 but
+    // through the end of a passing run.
     watch_run_ends();
     // Benchmarks run on this thread, and so does a test when no thread
     // could be started for it.
     platform::make_room_for_crash_watcher();
-    auto passed = console_run(options, tests, env);
-    if (!passed) exit_with_output_error(passed.error());
-    if (!passed.value()) exit_with(failure_exit_status);
-    // Not by returning: the static destructors that a return from main
-    // runs would run under threads that a test may have left running.
-    exit_with(0);
+    auto passed = console_run(options, tests, env, shard);
+    if (!passed) return {output_error_status(passed.error()), true};
+    return {passed.value() ? 0 : failure_exit_status, true};
+}
+
+// Ends the process as the end of main would have for the tools built into
+// it (coverage counts written, the leak check run, a leak failing the run),
+// but without the static destructors that a return from main runs: they
+// would run under threads that a test may have left running.
+[[noreturn]] void end_process(int status) {
+    std::cout.flush();
+    std::fflush(stdout);
+    if (platform::leak_check_finds_leaks()) {
+        write_standard_error("error: the leak check found memory that was never freed (above)\n");
+        status = failure_exit_status;
+    }
+    platform::write_coverage_counts();
+    platform::exit_process(status);
+}
+
+}  // namespace
+
+int run_tests(std::span<const RegisteredTest* const> table) {
+    const EntryEnd end = run_entry(table);
+    // The run is over: the caller's own exit is no test's.
+    if (end.ran) stop_watching_exit_calls();
+    std::cout.flush();
+    std::fflush(stdout);
+    return end.status;
+}
+
+void run_harness(std::span<const RegisteredTest* const> table) {
+    const EntryEnd end = run_entry(table);
+    // After the help or a listing, main returns as usual.
+    if (!end.ran && end.status == 0) return;
+    end_process(end.status);
 }
 
 }  // namespace harness

@@ -152,8 +152,9 @@ private:
 
 OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
-                           std::chrono::nanoseconds long_running) {
-    const std::vector<RegisteredTest> selected = select_tests(options, tests);
+                           std::chrono::nanoseconds long_running, std::optional<Shard> shard) {
+    std::vector<RegisteredTest> selected = select_tests(options, tests);
+    if (shard) selected = take_shard(std::move(selected), *shard);
     RunPlan plan = plan_run(options, selected);
 
     if (auto sent = handler(RunEvent::FilteredOut{tests.size() - selected.size()}); !sent) return sent;

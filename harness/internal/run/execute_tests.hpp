@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "harness/internal/model/test_options.hpp"
@@ -13,6 +14,7 @@
 #include "harness/internal/model/output_error.hpp"
 #include "harness/internal/model/run_event.hpp"
 #include "harness/internal/model/time_limits.hpp"
+#include "harness/internal/select/shard.hpp"
 
 namespace harness {
 
@@ -23,9 +25,11 @@ using RunEventHandler = std::function<OutputResult(RunEvent event)>;
 // runs, when several run at once, before TestRunningLong is emitted for it
 // (long_running_notice in the product; tests pass less). The first error
 // the handler returns ends the loop and is returned; tests still running
-// are abandoned.
+// are abandoned. shard: the run takes only its share of the selected tests
+// (harness/internal/select/shard.hpp); the others count as filtered out.
 OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
-                           std::chrono::nanoseconds long_running = long_running_notice);
+                           std::chrono::nanoseconds long_running = long_running_notice,
+                           std::optional<Shard> shard = std::nullopt);
 
 }  // namespace harness

@@ -1,8 +1,10 @@
 #include "harness/registry.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "harness/failure.hpp"
+#include "harness/test_cases.hpp"
 
 namespace harness {
 
@@ -18,6 +20,32 @@ constinit const TestRegistration* first_registration = nullptr;
 TestRegistration::TestRegistration(const RegisteredTest& test) noexcept : test_(test), next_(first_registration) {
     first_registration = this;
 }
+
+namespace detail {
+
+namespace {
+
+// One row's test: its name, its table entry and its registration, made
+// once and never freed (the registry points into it for the rest of the
+// process).
+struct CaseTest {
+    CaseTest(const TestDescriptor& test, std::string_view row, TestFunction function)
+        : name(std::string(test.name) + "::" + std::string(row)),
+          entry{test, function},
+          registration((entry.descriptor.name = name, entry)) {}
+
+    std::string name;
+    RegisteredTest entry;
+    TestRegistration registration;
+};
+
+}  // namespace
+
+CaseTable::CaseTable(const TestDescriptor& test, const CaseRows& rows) noexcept {
+    for (std::size_t row = 0; row < rows.count; ++row) new CaseTest(test, rows.name_of(row), rows.functions[row]);
+}
+
+}  // namespace detail
 
 std::vector<const RegisteredTest*> static_test_table() {
     std::vector<const RegisteredTest*> table;

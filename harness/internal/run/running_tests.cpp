@@ -19,6 +19,8 @@ namespace {
 // read it until the process has ended.
 std::atomic<detail::RunningTable*> table{nullptr};
 
+std::atomic<bool> exit_calls_watched{false};
+
 // By name, whichever slot each test took, so that what is written does
 // not depend on which worker started first; found by repeated search, since
 // nothing may be allocated here.
@@ -88,6 +90,7 @@ void on_crash(std::string_view description) noexcept {
 }
 
 void on_exit_call(std::string_view function, int status) noexcept {
+    if (!exit_calls_watched.load()) return;
     freeze_running_tests();
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
@@ -103,12 +106,15 @@ void on_exit_call(std::string_view function, int status) noexcept {
 }  // namespace
 
 void watch_run_ends() {
+    exit_calls_watched.store(true);
     static std::once_flag once;
     std::call_once(once, [] {
         platform::install_crash_watcher(on_crash);
         platform::install_exit_watcher(on_exit_call);
     });
 }
+
+void stop_watching_exit_calls() { exit_calls_watched.store(false); }
 
 void make_room_for_running_tests(std::size_t at_once) {
     static std::once_flag once;

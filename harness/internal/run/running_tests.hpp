@@ -21,8 +21,13 @@
 namespace harness {
 
 // Installs both watchers for the rest of the process: the harness entry
-// does, as a run starts. Calling it again changes nothing.
+// does, as a run starts. Calling it again changes nothing but to watch exit
+// calls again after stop_watching_exit_calls.
 void watch_run_ends();
+
+// The run is over: from here on a call of exit and its kin goes on as
+// asked (the entry that returns the status does this before it returns).
+void stop_watching_exit_calls();
 
 // Makes room for up to `at_once` tests running at the same time: the run
 // loop does, before the first test starts, with what can run at once (the
