@@ -128,6 +128,12 @@ Result<void> start_watching() {
     // with EINTR: the process is either ending or not interrupted at all.
     action.sa_flags = SA_RESTART;
     for (int number : interrupt_signals) {
+        // Ignored when the process started (a shell's `trap '' INT`, a job
+        // in the background of a script): left so, as shells and make
+        // leave it, and so for the children too.
+        struct sigaction inherited {};
+        if (sigaction(number, nullptr, &inherited) != 0) return Unexpected{last_os_error()};
+        if (inherited.sa_handler == SIG_IGN) continue;
         if (sigaction(number, &action, nullptr) != 0) return Unexpected{last_os_error()};
     }
     return {};
