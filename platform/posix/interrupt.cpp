@@ -15,7 +15,7 @@
 #include <csignal>
 #include <mutex>
 
-#include "platform/exit_watch_relay.hpp"
+#include "platform/end_gate.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/thread.hpp"
 
@@ -41,6 +41,9 @@ void on_interrupt(int number) {
 }
 
 [[noreturn]] void end_by_signal(int number) {
+    // Another end under way (a crash being reported) is left to end the
+    // process; from here on other ends wait for this one.
+    (void)platform::detail::take_end_gate();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -52,7 +55,6 @@ void on_interrupt(int number) {
     // The default action of both signals ends the whole process, wherever
     // it is raised.
     raise(number);
-    platform::detail::mark_own_exit();
     _exit(128 + number);
 }
 

@@ -87,14 +87,12 @@ void on_crash(std::string_view description) noexcept {
     write_captured_output();
 }
 
-void on_exit_call(std::string_view function, int status) noexcept {
+void on_exit_call(std::string_view function, std::string_view argument) noexcept {
     freeze_running_tests();
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
     platform::write_crash_text(exit_line_start);
     platform::write_crash_text(function);
     platform::write_crash_text("(");
-    platform::write_crash_text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    platform::write_crash_text(argument);
     platform::write_crash_text(") while these tests were running: ");
     write_running_names();
     platform::exit_process(failure_exit_status);
