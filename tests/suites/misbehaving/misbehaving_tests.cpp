@@ -184,6 +184,31 @@ HARNESS_TEST(fault_together_second) {
     *unmapped = 1;
 }
 
+// A crash whose report is held up (its standard error full and unread)
+// while another test calls exit: the exit must wait for the crash to end
+// the process, with its report whole. The exiting test waits for its
+// standard input to end, which the run's caller closes once the crash
+// report has begun, and says on standard output (uncaptured, as C stdio
+// is) that it goes on to exit.
+Gate crash_meets_exit;
+
+HARNESS_TEST(crash_then_exit_crashes) {
+    // 256 KiB: more than a pipe holds.
+    for (int block = 0; block < 4; ++block) print_a_lot("crash_then_exit_crashes");
+    crash_meets_exit.arrive_and_wait();
+    *unmapped = 1;
+}
+
+HARNESS_TEST(crash_then_exit_exits) {
+    std::cout << "waiting for the crash report to begin\n";
+    crash_meets_exit.arrive_and_wait();
+    while (std::getchar() != EOF) {
+    }
+    std::fputs("calling exit\n", stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
 // The test's own thread ends under it: winpthreads provides both calls on
 // the Windows build too.
 HARNESS_TEST(thread_ended_by_pthread_exit) {
