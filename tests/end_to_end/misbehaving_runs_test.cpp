@@ -163,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
                 crash_line(access_violation, "pair_crashes, pair_waits") +
                     "---- pair_crashes stdout ----\ncrashing beside another test\n"
                     "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        // A thread that a test left behind crashes while another test
+        // runs: named as the crashing test's, with what it printed since.
+        RunCase{"fault_on_a_thread_of_an_ended_test",
+                {"--test-threads", "1", "leaves_a_crashing_thread"},
+                {},
+                access_violation_status,
+                "\nrunning 2 tests\ntest leaves_a_crashing_thread ... ok\n"
+                "test leaves_a_crashing_thread_then_another_runs ... ",
+                crash_line(access_violation + " on a thread of leaves_a_crashing_thread, which had ended,",
+                           "leaves_a_crashing_thread_then_another_runs") +
+                    "---- leaves_a_crashing_thread stdout ----\nthe thread left behind is about to crash\n"
+                    "---- leaves_a_crashing_thread_then_another_runs stdout ----\n"
+                    "running when the thread left behind crashes\n"},
+        RunCase{"abort_in_a_thread_local_destructor_of_a_worker",
+                {"--test-threads", "1", "--exact", "aborts_in_a_thread_local_destructor"},
+                {},
+                abort_status,
+                one_test("aborts_in_a_thread_local_destructor"),
+                crash_line(abort_named + " on a thread of aborts_in_a_thread_local_destructor, which had ended,",
+                           "none") +
+                    "---- aborts_in_a_thread_local_destructor stdout ----\n"},
         RunCase{"exit_with_a_trillion_threads",
                 {"--test-threads", "1000000000000", "--exact", "exit_on_a_helper_thread"},
                 {},

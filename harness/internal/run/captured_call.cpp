@@ -33,7 +33,7 @@ void end_of_thread() noexcept;
 class CallInProgress {
 public:
     CallInProgress(const TestDescriptor& test, const ThreadEndedCall& on_thread_ended)
-        : buffer_(std::make_shared<CaptureBuffer>()), on_thread_ended_(on_thread_ended) {
+        : buffer_(std::make_shared<CaptureBuffer>(std::string(test.name))), on_thread_ended_(on_thread_ended) {
         // Named if the process ends while it runs (a crash, exit).
         running_.emplace(test, buffer_);
         previous_ = std::exchange(call_in_progress.value, this);
@@ -89,10 +89,12 @@ private:
 };
 
 // The thread's end call from the first captured call on: the call still in
-// progress, if any, is settled, and the thread's capture target released.
+// progress, if any, is settled, and the thread's capture target and test
+// released.
 void end_of_thread() noexcept {
     if (CallInProgress* call = std::exchange(call_in_progress.value, nullptr)) call->thread_ended();
     clear_capture_target();
+    leave_thread_test();
 }
 
 // What the test let escape: its failure report (when nobody wrote one yet)

@@ -62,28 +62,51 @@ void write_running_names() {
     platform::write_crash_text(first ? "none\n" : "\n");
 }
 
+// What a test's buffer holds, under its heading.
+void write_buffer(std::string_view name, const CaptureBuffer& buffer) {
+    platform::write_crash_text("---- ");
+    platform::write_crash_text(name);
+    platform::write_crash_text(" stdout ----\n");
+    bool ends_with_break = true;
+    const bool read = buffer.try_read([&](std::string_view bytes) {
+        platform::write_crash_text(bytes);
+        if (!bytes.empty()) ends_with_break = bytes.back() == '\n';
+    });
+    if (!read) platform::write_crash_text("(not shown: a thread of the test was writing it)\n");
+    if (!ends_with_break) platform::write_crash_text("\n");
+}
+
 void write_captured_output() {
     for_each_running([](const TestDescriptor& test, const CaptureBuffer* buffer) {
-        if (buffer == nullptr) return;
-        platform::write_crash_text("---- ");
-        platform::write_crash_text(test.name);
-        platform::write_crash_text(" stdout ----\n");
-        bool ends_with_break = true;
-        const bool read = buffer->try_read([&](std::string_view bytes) {
-            platform::write_crash_text(bytes);
-            if (!bytes.empty()) ends_with_break = bytes.back() == '\n';
-        });
-        if (!read) platform::write_crash_text("(not shown: a thread of the test was writing it)\n");
-        if (!ends_with_break) platform::write_crash_text("\n");
+        if (buffer != nullptr) write_buffer(test.name, *buffer);
     });
+}
+
+// The buffer of the test that the crashing thread belongs to, when that
+// test is no longer running (a thread it left behind, a worker's
+// thread_local destructors after its test): null otherwise, and when the
+// thread belongs to no test.
+const CaptureBuffer* ended_test_of_this_thread() {
+    const CaptureBuffer* own = thread_test_buffer();
+    if (own == nullptr) return nullptr;
+    bool running = false;
+    for_each_running([&](const TestDescriptor&, const CaptureBuffer* buffer) { running = running || buffer == own; });
+    return running ? nullptr : own;
 }
 
 void on_crash(std::string_view description) noexcept {
     freeze_running_tests();
+    const CaptureBuffer* ended = ended_test_of_this_thread();
     platform::write_crash_text(crash_line_start);
     platform::write_crash_text(description);
+    if (ended != nullptr) {
+        platform::write_crash_text(" on a thread of ");
+        platform::write_crash_text(ended->test_name());
+        platform::write_crash_text(", which had ended,");
+    }
     platform::write_crash_text(" while these tests were running: ");
     write_running_names();
+    if (ended != nullptr) write_buffer(ended->test_name(), *ended);
     write_captured_output();
 }
 

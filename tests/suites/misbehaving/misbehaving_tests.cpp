@@ -209,6 +209,41 @@ HARNESS_TEST(crash_then_exit_exits) {
     std::exit(0);
 }
 
+// A thread that its test left behind crashes while the next test runs: the
+// crash is the ended test's, not the running one's.
+std::promise<void> crash_the_left_thread;
+
+HARNESS_TEST(leaves_a_crashing_thread) {
+    std::cout << "leaving a thread behind\n";
+    std::thread([] {
+        crash_the_left_thread.get_future().wait();
+        std::cout << "the thread left behind is about to crash\n";
+        *unmapped = 1;
+    }).detach();
+}
+
+// Runs after the one above (by name).
+HARNESS_TEST(leaves_a_crashing_thread_then_another_runs) {
+    std::cout << "running when the thread left behind crashes\n";
+    crash_the_left_thread.set_value();
+    never.wait(false);
+}
+
+// Aborts on the worker's thread after the test has ended, as the thread
+// ends: the crash is still the test's.
+struct AbortsWhenDestroyed {
+    bool touched = false;
+    ~AbortsWhenDestroyed() { std::abort(); }
+};
+
+// The pattern our own code avoids, written here on purpose.
+thread_local AbortsWhenDestroyed aborts_when_destroyed;  // thread-local-rule: exempt
+
+HARNESS_TEST(aborts_in_a_thread_local_destructor) {
+    std::cout << "touching a thread_local that aborts when destroyed\n";
+    aborts_when_destroyed.touched = true;
+}
+
 // The test's own thread ends under it: winpthreads provides both calls on
 // the Windows build too.
 HARNESS_TEST(thread_ended_by_pthread_exit) {
