@@ -6,7 +6,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/process_end.hpp"
 #include "platform/thread.hpp"
+
+namespace platform {
+
+void wait_for_process_end() noexcept { detail::wait_for_process_end(); }
+
+}  // namespace platform
 
 namespace platform::detail {
 

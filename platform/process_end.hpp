@@ -66,4 +66,8 @@ using ExitWatcher = void (*)(std::string_view function, std::string_view argumen
 // link the harness_exit_watch target see the calls.
 void install_exit_watcher(ExitWatcher watcher);
 
+// Never returns: for a thread that must leave the end of the process to a
+// watcher under way. Safe in a signal handler.
+[[noreturn]] void wait_for_process_end() noexcept;
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "harness/internal/failure/threads.hpp"
+#include "platform/clock.hpp"
 #include "platform/stdio.hpp"
 #include "platform/stream_lock.hpp"
 #include "platform/thread_local_value.hpp"
@@ -255,6 +256,15 @@ void write_standard_error(std::string_view bytes) {
 platform::Result<void> write_standard_output_locked(std::string_view bytes) {
     std::lock_guard<std::recursive_mutex> held(stdout_lock());
     return platform::write_standard_output(bytes);
+}
+
+bool take_standard_output_for_good() noexcept {
+    constexpr int tries = 10000;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (stdout_lock().try_lock()) return true;
+        platform::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void engage_capture_guard() {

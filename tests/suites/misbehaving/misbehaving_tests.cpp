@@ -99,6 +99,10 @@ struct SaysWhenDestroyed {
 
 HARNESS_TEST(a_fails) { harness::raise_failure("failed before the exit"); }
 
+// Passes first (by name), so that a run's report holds a result when the
+// next test ends the process.
+HARNESS_TEST(a_passes) { std::cout << "passed before the exit\n"; }
+
 HARNESS_TEST(b_exits_with_zero) {
     std::cout << "exiting\n";
     std::exit(0);
@@ -206,6 +210,29 @@ HARNESS_TEST(crash_then_exit_exits) {
     }
     std::fputs("calling exit\n", stdout);
     std::fflush(stdout);
+    std::exit(0);
+}
+
+// The other way round: the exit's report (a JUnit document of 256 KiB of
+// output, on a standard output nobody reads yet) is held up when the other
+// test crashes. The crash must wait for the exit to end the process. The
+// crashing test waits for its standard input to end, which the run's
+// caller closes once the exit's line is out, and says on standard error
+// (uncaptured, as C stdio is) that it goes on to crash.
+Gate exit_meets_crash;
+
+HARNESS_TEST(exit_then_crash_crashes) {
+    exit_meets_crash.arrive_and_wait();
+    while (std::getchar() != EOF) {
+    }
+    std::fputs("crashing\n", stderr);
+    std::fflush(stderr);
+    *unmapped = 1;
+}
+
+HARNESS_TEST(exit_then_crash_exits) {
+    for (int block = 0; block < 4; ++block) print_a_lot("exit_then_crash_exits");
+    exit_meets_crash.arrive_and_wait();
     std::exit(0);
 }
 
