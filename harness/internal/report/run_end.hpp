@@ -60,10 +60,4 @@ private:
     std::size_t used_ = 0;
 };
 
-// The end's message, piece by piece.
-template <class Each>
-void for_each_piece(const RunEnd& end, Each each) {
-    for (std::string_view piece : end.message) each(piece);
-}
-
 }  // namespace harness
