@@ -18,7 +18,7 @@ namespace platform::detail {
 void watch_exit(std::string_view function, std::string_view argument) noexcept;
 
 // A status as an argument, written into digits.
-inline std::string_view status_argument(char (&digits)[16], long long status) noexcept {
+inline std::string_view status_argument(char (&digits)[16], int status) noexcept {
     const auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
     return std::string_view(digits, static_cast<std::size_t>(end - digits));
 }

@@ -56,10 +56,12 @@ void write_crash_output(std::string_view text) noexcept;
 // crash watcher's hold for it: an exec call or _exit may come from a
 // signal handler.
 //
-// Not seen: a raw exit_group system call (POSIX), NtTerminateProcess or
-// RtlExitUserProcess (Windows), a call through an address from dlsym or
-// GetProcAddress, calls from a DLL's own import table, and a kill from
-// outside.
+// An exec call in the watched process ends the run even when it would
+// have failed: there is no telling before it is made. Not seen: a raw
+// exit_group or execve system call (POSIX), NtTerminateProcess or
+// RtlExitUserProcess (Windows), a call through an address from
+// dlsym(RTLD_NEXT) or GetProcAddress, calls from a DLL's own import table,
+// and a kill from outside.
 using ExitWatcher = void (*)(std::string_view function, std::string_view argument) noexcept;
 
 // Installs the watcher for the rest of the process. Only executables that

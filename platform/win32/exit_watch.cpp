@@ -25,7 +25,7 @@ extern "C" [[noreturn]] void __real__Exit(int status);
 
 namespace {
 
-void watch_exit_status(std::string_view function, long long status) {
+void watch_exit_status(std::string_view function, int status) {
     char digits[16];
     platform::detail::watch_exit(function, platform::detail::status_argument(digits, status));
 }

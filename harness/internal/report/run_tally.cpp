@@ -59,7 +59,6 @@ void tally_result(FinishedTest&& result, RunTally& tally) {
 }
 
 void PublishedTally::publish(const RunTally& tally) noexcept {
-    total_.store(tally.total);
     filtered_out_.store(tally.filtered_out);
     // The list never moves once run start has made room for it: the
     // pointer is the same each time, and the count says what is in.

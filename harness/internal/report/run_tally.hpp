@@ -41,12 +41,10 @@ class PublishedTally {
 public:
     void publish(const RunTally& tally) noexcept;
 
-    std::size_t total() const noexcept { return total_.load(); }
     std::size_t filtered_out() const noexcept { return filtered_out_.load(); }
     std::span<const TalliedResult> results() const noexcept;
 
 private:
-    std::atomic<std::size_t> total_{0};
     std::atomic<std::size_t> filtered_out_{0};
     std::atomic<const TalliedResult*> results_{nullptr};
     std::atomic<std::size_t> result_count_{0};

@@ -10,6 +10,7 @@
 #include "harness/internal/failure/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "harness/internal/run/running_tests.hpp"
+#include "platform/thread.hpp"
 #include "platform/thread_end.hpp"
 #include "platform/thread_local_value.hpp"
 
@@ -52,6 +53,10 @@ public:
     // The call ended by returning.
     std::string take_out() {
         clear_capture_target();
+        // A worker's thread stays its test's to its end (its thread_local
+        // destructors); the main thread, which runs benchmarks and a test
+        // no thread could be started for, goes back to the run.
+        if (platform::is_main_thread()) leave_thread_test();
         return take_output();
     }
 
