@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,27 @@ struct StackFrame {
 // The frames of the calling thread, innermost first, starting with the
 // caller of capture_backtrace. skip drops that many more frames from the
 // top. At most max_frames frames are returned.
+//
+// Only the walk of the stack runs on the calling thread, which may have
+// little stack left (a small thread, a failure deep in recursion): the
+// frames are described on a helper thread with describing_stack of its
+// own, since reading a module's symbols and debugging information for the
+// first time takes far more stack than a small thread has: on Linux the
+// first description in a process took 158 KiB (libdw loading the line
+// tables), a later one 14 KiB and the walk 9 KiB
+// (bench/backtrace_stack.sh). When no thread can be started, the frames
+// have their addresses only.
 std::vector<StackFrame> capture_backtrace(std::size_t skip = 0, std::size_t max_frames = 128);
+
+// The two halves of capture_backtrace. The return addresses of the calling
+// thread's frames, as above: a few hundred bytes of stack.
+std::vector<std::uintptr_t> capture_return_addresses(std::size_t skip = 0, std::size_t max_frames = 128);
+// What the system can tell about each address: to be called only where
+// describing_stack is free.
+std::vector<StackFrame> describe_return_addresses(std::span<const std::uintptr_t> addresses);
+
+// The stack that describe_return_addresses is given: over ten times what it
+// was measured to take.
+inline constexpr std::size_t describing_stack = 2 * 1024 * 1024;
 
 }  // namespace platform

@@ -15,8 +15,8 @@ class CapabilityTerminal : public Terminal {
 public:
     // set_foreground_by_colour[n] is the expanded "setaf" for colour n,
     // needed for every n below colour_count (up to 16). reset is the first
-    // of "sgr0", "sgr", "op" that the description has, expanded; empty when
-    // it has none.
+    // of "sgr0", "sgr", "op" that the description has, expanded (sgr with
+    // its nine attributes off); empty when it has none.
     CapabilityTerminal(int colour_count, std::array<std::string, 16> set_foreground_by_colour, std::string reset);
 
     bool changes_by_call() const override { return false; }

@@ -1,8 +1,8 @@
 # The exit watcher (process_end.hpp). Its backend replaces exit, _exit and
-# _Exit (and quick_exit on POSIX; ExitProcess's import on Windows), so,
-# like the thread-start hook's, its objects must sit in each executable
-# itself. Executables link the harness_exit_watch target (the harness
-# does).
+# _Exit (and quick_exit and the exec family on POSIX; the imports of
+# ExitProcess and TerminateProcess on Windows), so, like the thread-start
+# hook's, its objects must sit in each executable itself. Executables link
+# the harness_exit_watch target (the harness does).
 harness_linked_objects(exit_watch exit_watch.cpp)
 target_include_directories(harness_exit_watch_objects PRIVATE ${PROJECT_SOURCE_DIR})
 if(WIN32)

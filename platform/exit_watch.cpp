@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/end_gate.hpp"
 #include "platform/process.hpp"
 #include "platform/process_end.hpp"
 
@@ -25,11 +26,13 @@ void install_exit_watcher(ExitWatcher watcher) {
 
 namespace detail {
 
-void watch_exit(std::string_view function, int status) noexcept {
-    if (own_exit_started()) return;
+void watch_exit(std::string_view function, std::string_view argument) noexcept {
     ExitWatcher watcher = installed_watcher.load();
     if (watcher == nullptr || current_process_id() != watched_process.load()) return;
-    watcher(function, status);
+    // An end of this thread's own is under way (exit_process, a crash
+    // being reported): the call is part of it and goes straight through.
+    if (take_end_gate() == EndGate::HeldAlready) return;
+    watcher(function, argument);
 }
 
 }  // namespace detail

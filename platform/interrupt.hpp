@@ -26,7 +26,13 @@ inline constexpr std::uint32_t control_c_exit_status = 0xC000013A;
 // the signal again, with its default action; on Windows exit status
 // control_c_exit_status. No destructor runs, and buffered C stdio output is
 // not flushed. Interrupts that come before the call end the process as
-// they always do.
+// they always do. An interrupt that the process was started with ignored
+// stays ignored, as shells and make leave it: on POSIX a signal whose
+// disposition is SIG_IGN when this is called; on Windows the system itself
+// calls no handler for CTRL_C_EVENT in a process started with Ctrl-C
+// disabled (CREATE_NEW_PROCESS_GROUP, or a parent that disabled it), while
+// CTRL_BREAK_EVENT and CTRL_CLOSE_EVENT, which cannot be disabled so, are
+// still handled.
 Result<void> install_interrupt_cleanup(InterruptCleanup cleanup);
 
 }  // namespace platform

@@ -4,6 +4,13 @@
 // its kin. Each watcher runs first, on the thread that brought the end
 // about, and may say what was going on; then the process ends as it would
 // have without it (a crash), or as the watcher decides (an exit).
+//
+// One end at a time: the first end to come (a crash, a watched call, or
+// the process's own exit_process) ends the process, and a thread that
+// brings about another end meanwhile waits for it, so that the first
+// one's report is never cut short by a second and the status is the
+// first one's. An end inside the first, on the same thread (a crash in a
+// watcher, the exit a watcher makes), goes on without a watcher.
 
 #include <string_view>
 
@@ -14,13 +21,13 @@ namespace platform {
 // overflow in the executable's own code (at once: no frame's handler is
 // asked), any other structured exception that nothing handles, and
 // abort(). Runs inside a signal handler, or with the heap in an
-// unknown state: it may write only through write_crash_text, take no lock
-// that another thread may hold (try-locks only), and allocate nothing.
-// `description` names the crash, for example "SIGSEGV (segmentation
-// fault)" or "exception 0xC0000005". Only the first crashing thread runs it.
-// After a stack overflow it runs in the room that thread was given
-// (platform/crash_stack.hpp); on a thread without that room it may not
-// run at all.
+// unknown state: it may write only through write_crash_text and
+// write_crash_output, take no lock that another thread may hold (try-locks
+// only), and allocate nothing. `description` names the crash, for example
+// "SIGSEGV (segmentation fault)" or "exception 0xC0000005". Only the first
+// end of the process runs it. After a stack overflow it runs in the room
+// that thread was given (platform/crash_stack.hpp); on a thread without
+// that room it may not run at all.
 using CrashWatcher = void (*)(std::string_view description) noexcept;
 
 // Installs the watcher for the rest of the process. After it returns, the
@@ -29,21 +36,40 @@ using CrashWatcher = void (*)(std::string_view description) noexcept;
 // exit status, and abort()'s own end.
 void install_crash_watcher(CrashWatcher watcher);
 
-// Writes to standard error with no buffer, lock or allocation: for crash
-// watchers. Errors are ignored; the process is ending.
+// Write to standard error and standard output with no buffer, lock or
+// allocation: for the watchers. Errors are ignored; the process is ending.
 void write_crash_text(std::string_view text) noexcept;
+void write_crash_output(std::string_view text) noexcept;
 
-// A call of exit, _exit, _Exit or quick_exit (POSIX; msvcrt has none), or
-// on Windows ExitProcess through the executable's import table, from
-// anywhere in the process (std::exit included, not the end of main):
-// `function` names the call. Only calls in the process that installed the
-// watcher reach it (not a child forked from it), and none once the process
-// ends by its own exit_process. The watcher may end the process itself;
-// when it returns, the call goes on as usual.
-using ExitWatcher = void (*)(std::string_view function, int status) noexcept;
+// A call that ends the process, from anywhere in it (std::exit included,
+// not the end of main): exit, _exit, _Exit and quick_exit on POSIX, and the
+// exec family (execl, execlp, execle, execv, execvp, execvpe, execve,
+// fexecve, execveat), which replaces the program and the run with it; on
+// Windows exit, _exit and _Exit (msvcrt has no quick_exit), and through the
+// executable's import table ExitProcess and TerminateProcess of this
+// process. `function` names the call and `argument` is its argument as a
+// line would show it: the status asked for, or the program an exec call
+// names (fexecve's descriptor). Only calls in the process that installed
+// the watcher reach it (not a child forked from it), and none once the
+// process ends by its own exit_process. The watcher may end the process
+// itself; when it returns, the call goes on as usual. The same rules as a
+// crash watcher's hold for it: an exec call or _exit may come from a
+// signal handler.
+//
+// An exec call in the watched process ends the run even when it would
+// have failed: there is no telling before it is made. Not seen: a raw
+// exit_group or execve system call (POSIX), NtTerminateProcess or
+// RtlExitUserProcess (Windows), a call through an address from
+// dlsym(RTLD_NEXT) or GetProcAddress, calls from a DLL's own import table,
+// and a kill from outside.
+using ExitWatcher = void (*)(std::string_view function, std::string_view argument) noexcept;
 
 // Installs the watcher for the rest of the process. Only executables that
 // link the harness_exit_watch target see the calls.
 void install_exit_watcher(ExitWatcher watcher);
+
+// Never returns: for a thread that must leave the end of the process to a
+// watcher under way. Safe in a signal handler.
+[[noreturn]] void wait_for_process_end() noexcept;
 
 }  // namespace platform

@@ -2,7 +2,11 @@
 // runs at every thread end (also for threads it did not start). The key is
 // made while the process starts, before any thread_local is touched: on the
 // Windows build key destructors run in the order the keys were made, and
-// the key that frees thread-local storage is made on first use.
+// the key that frees thread-local storage is made on first use. It is made
+// just after the C++ runtime's key for the destructors of thread_local
+// objects (win32/thread_exit_order.cpp, at the first priority), so that
+// the end call comes after those destructors there too, as on Linux: a
+// crash in one of them still finds what the thread belonged to.
 #include "platform/thread_end.hpp"
 
 #include <pthread.h>
@@ -22,7 +26,7 @@ bool end_call_key_made = false;
 
 void run_end_call(void* value) { reinterpret_cast<ThreadEndCall>(value)(); }
 
-[[gnu::constructor(101)]] void make_end_call_key() {
+[[gnu::constructor(102)]] void make_end_call_key() {
     end_call_key_made = pthread_key_create(&end_call_key, run_end_call) == 0;
 }
 

@@ -2,11 +2,7 @@
 
 namespace platform {
 
-namespace {
-
-// Length of the valid UTF-8 sequence at the start of bytes, or, when it is
-// invalid, the negated length of its maximal invalid prefix (at least 1).
-long sequence_length(std::string_view bytes) {
+long utf8_sequence_length(std::string_view bytes) noexcept {
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     unsigned char lead = at(0);
     if (lead < 0x80) return 1;
@@ -35,11 +31,9 @@ long sequence_length(std::string_view bytes) {
     return static_cast<long>(need);
 }
 
-}  // namespace
-
 bool is_valid_utf8(std::string_view bytes) {
     while (!bytes.empty()) {
-        long n = sequence_length(bytes);
+        long n = utf8_sequence_length(bytes);
         if (n < 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -50,7 +44,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        long n = sequence_length(bytes);
+        long n = utf8_sequence_length(bytes);
         if (n > 0) {
             out.append(bytes.substr(0, static_cast<std::size_t>(n)));
             bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -182,20 +182,21 @@ StackFrame describe_frame(void* return_address) {
 
 }  // namespace
 
-[[gnu::noinline]] std::vector<StackFrame> capture_backtrace(std::size_t skip, std::size_t max_frames) {
+[[gnu::noinline]] std::vector<std::uintptr_t> capture_return_addresses(std::size_t skip, std::size_t max_frames) {
     struct Walk {
         std::size_t to_skip;
         std::size_t max_frames;
-        std::vector<void*> addresses;
+        std::vector<std::uintptr_t> addresses;
     };
     // The unwinder's first frame is this function's own.
     Walk walk{skip + 1, max_frames, {}};
+    walk.addresses.reserve(max_frames);
     _Unwind_Backtrace(
         [](_Unwind_Context* context, void* raw) -> _Unwind_Reason_Code {
             auto& walk = *static_cast<Walk*>(raw);
             if (walk.addresses.size() >= walk.max_frames) return _URC_END_OF_STACK;
-            auto address = reinterpret_cast<void*>(_Unwind_GetIP(context));
-            if (address == nullptr) return _URC_END_OF_STACK;
+            const std::uintptr_t address = _Unwind_GetIP(context);
+            if (address == 0) return _URC_END_OF_STACK;
             if (walk.to_skip > 0) {
                 --walk.to_skip;
             } else {
@@ -204,9 +205,13 @@ StackFrame describe_frame(void* return_address) {
             return _URC_NO_REASON;
         },
         &walk);
+    return std::move(walk.addresses);
+}
+
+std::vector<StackFrame> describe_return_addresses(std::span<const std::uintptr_t> addresses) {
     std::vector<StackFrame> frames;
-    frames.reserve(walk.addresses.size());
-    for (void* address : walk.addresses) frames.push_back(describe_frame(address));
+    frames.reserve(addresses.size());
+    for (std::uintptr_t address : addresses) frames.push_back(describe_frame(reinterpret_cast<void*>(address)));
     return frames;
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/end_gate.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {
@@ -26,20 +27,14 @@ constexpr WatchedSignal watched_signals[] = {
 };
 
 std::atomic<CrashWatcher> installed_watcher{nullptr};
-// The thread that runs the watcher: the first to crash.
-std::atomic<pid_t> reporting_thread{0};
 
-// Whether this thread runs the watcher. A thread that crashes while another
-// runs it waits here for that one to end the process: going on to the
-// default action would end it at once, cutting the report short. The
-// reporting thread crashing again goes on, without the watcher.
-bool runs_the_watcher() {
-    const pid_t self = gettid();
-    pid_t first = 0;
-    if (reporting_thread.compare_exchange_strong(first, self)) return true;
-    if (first == self) return false;
-    for (;;) pause();
-}
+// Whether this thread runs the watcher: the first to end the process
+// (platform/end_gate.hpp). A thread that crashes while another end is
+// under way (another crash's report, an exit call's line) waits at the
+// gate for that end: going on to the default action would end the process
+// at once, cutting the report short. A thread crashing inside an end of
+// its own goes on, without the watcher.
+bool runs_the_watcher() { return platform::detail::take_end_gate() == platform::detail::EndGate::Taken; }
 
 void restore_default(int number) {
     struct sigaction fallback {};
@@ -79,13 +74,21 @@ void install_crash_watcher(CrashWatcher watcher) {
     }
 }
 
-void write_crash_text(std::string_view text) noexcept {
+namespace {
+
+void write_all_or_give_up(int fd, std::string_view text) noexcept {
     while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+        const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
+
+}  // namespace
+
+void write_crash_text(std::string_view text) noexcept { write_all_or_give_up(STDERR_FILENO, text); }
+
+void write_crash_output(std::string_view text) noexcept { write_all_or_give_up(STDOUT_FILENO, text); }
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 #include <csignal>
 #include <mutex>
 
-#include "platform/exit_watch_relay.hpp"
+#include "platform/end_gate.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/thread.hpp"
 
@@ -41,6 +41,9 @@ void on_interrupt(int number) {
 }
 
 [[noreturn]] void end_by_signal(int number) {
+    // Another end under way (a crash being reported) is left to end the
+    // process; from here on other ends wait for this one.
+    (void)platform::detail::take_end_gate();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -52,7 +55,6 @@ void on_interrupt(int number) {
     // The default action of both signals ends the whole process, wherever
     // it is raised.
     raise(number);
-    platform::detail::mark_own_exit();
     _exit(128 + number);
 }
 
@@ -128,6 +130,12 @@ Result<void> start_watching() {
     // with EINTR: the process is either ending or not interrupted at all.
     action.sa_flags = SA_RESTART;
     for (int number : interrupt_signals) {
+        // Ignored when the process started (a shell's `trap '' INT`, a job
+        // in the background of a script): left so, as shells and make
+        // leave it, and so for the children too.
+        struct sigaction inherited {};
+        if (sigaction(number, nullptr, &inherited) != 0) return Unexpected{last_os_error()};
+        if (inherited.sa_handler == SIG_IGN) continue;
         if (sigaction(number, &action, nullptr) != 0) return Unexpected{last_os_error()};
     }
     return {};

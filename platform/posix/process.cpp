@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
-#include "platform/exit_watch_relay.hpp"
+#include "platform/end_gate.hpp"
 #include "platform/posix/write_all.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/signals.hpp"
@@ -313,11 +313,17 @@ void fail_fast() {
 }
 
 void exit_process(int status) {
+    // Another end under way (a crash being reported) is left to end the
+    // process; from here on other ends wait for this one.
+    (void)detail::take_end_gate();
     // _exit runs no atexit handlers and no static destructors, which other
     // threads may still be using; stdio is flushed by hand first.
     std::fflush(nullptr);
-    detail::mark_own_exit();
     _exit(status);
+}
+
+void detail::wait_for_process_end() noexcept {
+    for (;;) pause();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/capability_terminal.hpp"
 #include "platform/terminal.hpp"
@@ -47,10 +48,13 @@ std::unique_ptr<Terminal> read_loaded_description() {
     std::string reset_bytes;
     for (const char* name : {"sgr0", "sgr", "op"}) {
         char* capability = tigetstr(const_cast<char*>(name));
-        if (has_string(capability)) {
-            reset_bytes = expanded_without_padding(tiparm(capability));
-            break;
-        }
+        if (!has_string(capability)) continue;
+        // sgr takes nine attributes, all off for a reset; expanded without
+        // them it would read whatever lies where they should be.
+        const bool takes_attributes = std::string_view(name) == "sgr";
+        reset_bytes = expanded_without_padding(takes_attributes ? tiparm(capability, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+                                                                : tiparm(capability));
+        break;
     }
     return std::make_unique<CapabilityTerminal>(colours, std::move(foreground_by_colour), std::move(reset_bytes));
 }

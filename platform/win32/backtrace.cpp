@@ -252,22 +252,30 @@ StackFrame describe_frame(void* return_address) {
 
 }  // namespace
 
-[[gnu::noinline]] std::vector<StackFrame> capture_backtrace(std::size_t skip, std::size_t max_frames) {
+[[gnu::noinline]] std::vector<std::uintptr_t> capture_return_addresses(std::size_t skip, std::size_t max_frames) {
     // Older systems take at most 62 frames per call, so the stack is read
     // in slices. The first frame is this function's own.
     constexpr ULONG slice = 62;
-    std::vector<StackFrame> frames;
+    std::vector<std::uintptr_t> addresses;
+    addresses.reserve(max_frames);
     ULONG from = static_cast<ULONG>(skip + 1);
-    while (frames.size() < max_frames) {
-        void* addresses[slice];
-        USHORT got = RtlCaptureStackBackTrace(from, slice, addresses, nullptr);
-        for (USHORT i = 0; i < got && frames.size() < max_frames; ++i) {
-            if (addresses[i] == nullptr) return frames;
-            frames.push_back(describe_frame(addresses[i]));
+    while (addresses.size() < max_frames) {
+        void* got_addresses[slice];
+        USHORT got = RtlCaptureStackBackTrace(from, slice, got_addresses, nullptr);
+        for (USHORT i = 0; i < got && addresses.size() < max_frames; ++i) {
+            if (got_addresses[i] == nullptr) return addresses;
+            addresses.push_back(reinterpret_cast<std::uintptr_t>(got_addresses[i]));
         }
         if (got < slice) break;
         from += got;
     }
+    return addresses;
+}
+
+std::vector<StackFrame> describe_return_addresses(std::span<const std::uintptr_t> addresses) {
+    std::vector<StackFrame> frames;
+    frames.reserve(addresses.size());
+    for (std::uintptr_t address : addresses) frames.push_back(describe_frame(reinterpret_cast<void*>(address)));
     return frames;
 }
 

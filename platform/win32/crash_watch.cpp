@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <csignal>
 
+#include "platform/end_gate.hpp"
 #include "platform/process_end.hpp"
 
 namespace platform {
@@ -22,20 +23,14 @@ namespace platform {
 namespace {
 
 std::atomic<CrashWatcher> installed_watcher{nullptr};
-// The thread that runs the watcher: the first to crash. No thread has id 0.
-std::atomic<DWORD> reporting_thread{0};
 
-// Whether this thread runs the watcher. A thread that crashes while another
-// runs it waits here for that one to end the process: ending it itself
-// would cut the report short. The reporting thread crashing again goes
-// on, without the watcher.
-bool runs_the_watcher() {
-    const DWORD self = GetCurrentThreadId();
-    DWORD first = 0;
-    if (reporting_thread.compare_exchange_strong(first, self)) return true;
-    if (first == self) return false;
-    for (;;) Sleep(INFINITE);
-}
+// Whether this thread runs the watcher: the first to end the process
+// (platform/end_gate.hpp). A thread that crashes while another end is
+// under way (another crash's report, an exit call's line) waits at the
+// gate for that end: ending the process itself would cut the report
+// short. A thread crashing inside an end of its own goes on, without the
+// watcher.
+bool runs_the_watcher() { return platform::detail::take_end_gate() == platform::detail::EndGate::Taken; }
 
 void run_watcher(std::string_view description) {
     CrashWatcher watcher = installed_watcher.load();
@@ -120,8 +115,10 @@ void install_crash_watcher(CrashWatcher watcher) {
     std::signal(SIGABRT, on_abort);
 }
 
-void write_crash_text(std::string_view text) noexcept {
-    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+namespace {
+
+void write_all_or_give_up(DWORD stream, std::string_view text) noexcept {
+    HANDLE handle = GetStdHandle(stream);
     while (!text.empty()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(text.size() < (1u << 30) ? text.size() : (1u << 30));
@@ -129,5 +126,11 @@ void write_crash_text(std::string_view text) noexcept {
         text.remove_prefix(written);
     }
 }
+
+}  // namespace
+
+void write_crash_text(std::string_view text) noexcept { write_all_or_give_up(STD_ERROR_HANDLE, text); }
+
+void write_crash_output(std::string_view text) noexcept { write_all_or_give_up(STD_OUTPUT_HANDLE, text); }
 
 }  // namespace platform

@@ -5,12 +5,14 @@
 // of the caller's own that calls _exit, which comes here as _exit; C code
 // calls the library's _Exit.)
 //
-// ExitProcess is called through the executable's import table, which
-// --wrap does not reach: its slot there is pointed at watched_exit_process
-// while the executable starts, before any thread of its own runs. Calls
-// from DLLs (the C runtime's own exit ends that way) go through their own
-// tables and straight to the system, as do calls through an address from
-// GetProcAddress.
+// ExitProcess and TerminateProcess are called through the executable's
+// import table, which --wrap does not reach: their slots there are pointed
+// at the watched forms while the executable starts, before any thread of
+// its own runs. TerminateProcess is watched only when it ends this
+// process; every other call goes straight on. Calls from DLLs (the C
+// runtime's own exit ends that way) go through their own tables and
+// straight to the system, as do calls through an address from
+// GetProcAddress, and NtTerminateProcess.
 #include <windows.h>
 
 #include <cstring>
@@ -21,39 +23,77 @@ extern "C" [[noreturn]] void __real_exit(int status);
 extern "C" [[noreturn]] void __real__exit(int status);
 extern "C" [[noreturn]] void __real__Exit(int status);
 
+namespace {
+
+void watch_exit_status(std::string_view function, int status) {
+    char digits[16];
+    platform::detail::watch_exit(function, platform::detail::status_argument(digits, status));
+}
+
+}  // namespace
+
 extern "C" [[noreturn]] void __wrap_exit(int status) {
-    platform::detail::watch_exit("exit", status);
+    watch_exit_status("exit", status);
     __real_exit(status);
 }
 
 extern "C" [[noreturn]] void __wrap__exit(int status) {
-    platform::detail::watch_exit("_exit", status);
+    watch_exit_status("_exit", status);
     __real__exit(status);
 }
 
 extern "C" [[noreturn]] void __wrap__Exit(int status) {
-    platform::detail::watch_exit("_Exit", status);
+    watch_exit_status("_Exit", status);
     __real__Exit(status);
 }
 
 namespace {
 
 using ExitProcessFunction = void(WINAPI*)(UINT);
+using TerminateProcessFunction = BOOL(WINAPI*)(HANDLE, UINT);
 
-// The system's ExitProcess, as the import table held it.
+// The system's functions, as the import table held them.
 ExitProcessFunction system_exit_process = nullptr;
+TerminateProcessFunction system_terminate_process = nullptr;
 
 [[noreturn]] void WINAPI watched_exit_process(UINT status) {
-    platform::detail::watch_exit("ExitProcess", static_cast<int>(status));
+    watch_exit_status("ExitProcess", static_cast<int>(status));
     system_exit_process(status);
     __builtin_unreachable();
 }
 
+BOOL WINAPI watched_terminate_process(HANDLE process, UINT status) {
+    // The pseudo-handle of GetCurrentProcess, or any handle to this process.
+    if (process == GetCurrentProcess() || GetProcessId(process) == GetCurrentProcessId()) {
+        watch_exit_status("TerminateProcess", static_cast<int>(status));
+    }
+    return system_terminate_process(process, status);
+}
+
+struct Watched {
+    const char* name;
+    void* watched_form;
+    void** system_form;
+};
+
+const Watched watched_imports[] = {
+    {"ExitProcess", reinterpret_cast<void*>(&watched_exit_process), reinterpret_cast<void**>(&system_exit_process)},
+    {"TerminateProcess", reinterpret_cast<void*>(&watched_terminate_process),
+     reinterpret_cast<void**>(&system_terminate_process)},
+};
+
+const Watched* watched_import(const char* name) {
+    for (const Watched& watched : watched_imports) {
+        if (std::strcmp(name, watched.name) == 0) return &watched;
+    }
+    return nullptr;
+}
+
 // Points each of the executable's import-table slots for KERNEL32's
-// ExitProcess at the watcher (the linker may give one DLL more than one
-// import descriptor). A slot that cannot be made writable is left as it
-// is: calls through it go to the system unwatched.
-void watch_exit_process() {
+// watched functions at their watched forms (the linker may give one DLL
+// more than one import descriptor). A slot that cannot be made writable is
+// left as it is: calls through it go to the system unwatched.
+void watch_imports() {
     auto* const base = reinterpret_cast<unsigned char*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -69,12 +109,13 @@ void watch_exit_process() {
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
             const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), "ExitProcess") != 0) continue;
-            auto* slot = reinterpret_cast<ExitProcessFunction*>(&slots->u1.Function);
+            const Watched* watched = watched_import(reinterpret_cast<const char*>(by_name->Name));
+            if (watched == nullptr) continue;
+            auto* slot = reinterpret_cast<void**>(&slots->u1.Function);
             DWORD protection = 0;
             if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) continue;
-            if (system_exit_process == nullptr) system_exit_process = *slot;
-            *slot = &watched_exit_process;
+            if (*watched->system_form == nullptr) *watched->system_form = *slot;
+            *slot = watched->watched_form;
             DWORD ignored = 0;
             (void)VirtualProtect(slot, sizeof *slot, protection, &ignored);
         }
@@ -82,6 +123,6 @@ void watch_exit_process() {
 }
 
 // While the executable starts, before main and before any thread of its own.
-const bool exit_process_watched = (watch_exit_process(), true);
+const bool imports_watched = (watch_imports(), true);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/end_gate.hpp"
 #include "platform/interrupt.hpp"
 
 namespace platform {
@@ -32,6 +33,10 @@ BOOL WINAPI on_console_event(DWORD event) {
         for (;;) Sleep(INFINITE);
     }
     if (InterruptCleanup cleanup = installed_cleanup.load()) cleanup();
+    // Another end under way (a crash being reported) is left to end the
+    // process; from here on other ends wait for this one, and the exit
+    // watch lets this one through.
+    (void)detail::take_end_gate();
     // As the default handler ends the process, but without running static
     // destructors or DLL detach code under threads that still run.
     TerminateProcess(GetCurrentProcess(), control_c_exit_status);

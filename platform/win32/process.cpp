@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/env_backend.hpp"
-#include "platform/exit_watch_relay.hpp"
+#include "platform/end_gate.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/win32/wide_text.hpp"
 #include "platform/win32/write_all.hpp"
@@ -402,7 +402,9 @@ void fail_fast() {
     // (0xC0000409), no handler or destructor runs. 7 is
     // FAST_FAIL_FATAL_APP_EXIT.
     asm volatile("int $0x29" : : "c"(7) : "memory");
-    // Only reached where the system does not know the interrupt.
+    // Only reached where the system does not know the interrupt: an end of
+    // this process's own, which the exit watch lets through.
+    (void)detail::take_end_gate();
     TerminateProcess(GetCurrentProcess(), 0xC0000409);
     ExitProcess(0xC0000409);
 }
@@ -410,12 +412,18 @@ void fail_fast() {
 void exit_process(int status) {
     // TerminateProcess on this process runs no atexit handlers, no static
     // destructors and no DLL detach code, any of which other threads may
-    // still be using; stdio is flushed by hand first.
+    // still be using; stdio is flushed by hand first. Another end under
+    // way (a crash being reported) is left to end the process; from here on
+    // other ends wait for this one.
+    (void)detail::take_end_gate();
     std::fflush(nullptr);
-    detail::mark_own_exit();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     // Not reached: termination of the calling process does not return.
     ExitProcess(static_cast<UINT>(status));
+}
+
+void detail::wait_for_process_end() noexcept {
+    for (;;) Sleep(INFINITE);
 }
 
 }  // namespace platform

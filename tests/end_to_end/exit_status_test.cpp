@@ -45,4 +45,17 @@ TEST(SampleExitOnMainThread, MalformedThreadCountStopsBeforeAnyReport) {
     EXPECT_EQ(position.find('\n'), std::string::npos) << position;
 }
 
+// With BACKTRACE set, every failure's report carries a backtrace, whose
+// frames are described with the debugging information: on workers of 64
+// KiB that once ended the whole run by SIGSEGV, now each failure is
+// reported and the run ends as it does without BACKTRACE.
+TEST(SampleExitWithBacktrace, SmallStacksStillReportEveryFailure) {
+    const e2e::ProgramRun run =
+        e2e::run_program(program, {"--test-threads", "1"}, {{"MIN_STACK", "65536"}, {"BACKTRACE", "1"}});
+    EXPECT_EQ(run.status, 101) << run.err;
+    const std::string out = e2e::mask_run_figures(run.out);
+    EXPECT_TRUE(out.ends_with(e2e::sample::summary(false, 9, 5, 2, 0, 0))) << out;
+    EXPECT_NE(out.find("stack backtrace:\n"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "clean_run.hpp"
 #include "misbehaving_texts.hpp"
+#include "platform/process.hpp"
 #include "run_case.hpp"
 
 namespace {
@@ -161,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
                 crash_line(access_violation, "pair_crashes, pair_waits") +
                     "---- pair_crashes stdout ----\ncrashing beside another test\n"
                     "---- pair_waits stdout ----\nwaiting beside a crashing test\n"},
+        // A thread that a test left behind crashes while another test
+        // runs: named as the crashing test's, with what it printed since.
+        RunCase{"fault_on_a_thread_of_an_ended_test",
+                {"--test-threads", "1", "leaves_a_crashing_thread"},
+                {},
+                access_violation_status,
+                "\nrunning 2 tests\ntest leaves_a_crashing_thread ... ok\n"
+                "test leaves_a_crashing_thread_then_another_runs ... ",
+                crash_line(access_violation + " on a thread of leaves_a_crashing_thread, which had ended,",
+                           "leaves_a_crashing_thread_then_another_runs") +
+                    "---- leaves_a_crashing_thread stdout ----\nthe thread left behind is about to crash\n"
+                    "---- leaves_a_crashing_thread_then_another_runs stdout ----\n"
+                    "running when the thread left behind crashes\n"},
+        RunCase{"abort_in_a_thread_local_destructor_of_a_worker",
+                {"--test-threads", "1", "--exact", "aborts_in_a_thread_local_destructor"},
+                {},
+                abort_status,
+                one_test("aborts_in_a_thread_local_destructor"),
+                crash_line(abort_named + " on a thread of aborts_in_a_thread_local_destructor, which had ended,",
+                           "none") +
+                    "---- aborts_in_a_thread_local_destructor stdout ----\n"},
         RunCase{"exit_with_a_trillion_threads",
                 {"--test-threads", "1000000000000", "--exact", "exit_on_a_helper_thread"},
                 {},
@@ -216,6 +239,64 @@ TEST(EndedProcess, TwoTestsFaultingTogetherKeepBothOutputsInTheReport) {
         }
     }
     EXPECT_EQ(cut_short, 0) << "of " << runs << " runs";
+}
+
+// Reads the pipe into `into` until it holds `marker`; false when the pipe
+// ended (or failed) first.
+bool read_until(platform::PipeReader& pipe, std::string& into, const std::string& marker) {
+    char buffer[4096];
+    while (into.find(marker) == std::string::npos) {
+        auto got = pipe.read(buffer, sizeof buffer);
+        if (!got || got.value() == 0) return false;
+        into.append(buffer, got.value());
+    }
+    return true;
+}
+
+// The crash report holds standard error (a pipe not read until the exit
+// has been asked for) when the other test calls exit: the exit waits, and
+// the process ends by the crash, its report whole, with the crash's
+// status. Without the one gate for both ends, the exit's line went into
+// the report and its status 101 ended the process halfway.
+TEST(EndedProcess, AnExitDuringACrashReportWaitsForTheCrash) {
+    platform::Command command;
+    command.program = program;
+    command.args = {"--test-threads", "2", "crash_then_exit_"};
+    command.stdin_mode = platform::Stdio::Pipe;
+    command.stdout_mode = platform::Stdio::Pipe;
+    command.stderr_mode = platform::Stdio::Pipe;
+    auto started = platform::Child::start(command);
+    ASSERT_TRUE(started) << platform::describe(started.error());
+    platform::Child& child = started.value();
+    std::optional<platform::PipeWriter> input = child.take_stdin();
+    std::optional<platform::PipeReader> out = child.take_stdout();
+    std::optional<platform::PipeReader> err = child.take_stderr();
+
+    // The crash report has begun: its first line is out, and the rest, more
+    // than the pipe holds, waits for a reader.
+    std::string err_text;
+    const bool report_begun = read_until(*err, err_text, "\n");
+    // Now the other test goes on to exit, and says so first.
+    input.reset();
+    std::string out_text;
+    const bool exit_called = read_until(*out, out_text, "calling exit\n");
+    auto rest = platform::read_both_to_end(std::move(out), std::move(err));
+    ASSERT_TRUE(rest) << platform::describe(rest.error());
+    out_text += rest.value().stdout_bytes;
+    err_text += rest.value().stderr_bytes;
+    auto status = child.wait();
+    ASSERT_TRUE(status);
+
+    EXPECT_TRUE(report_begun);
+    EXPECT_TRUE(exit_called) << out_text;
+    EXPECT_EQ(out_text, "\nrunning 2 tests\ncalling exit\n");
+    std::string printed;
+    for (int block = 0; block < 4; ++block) printed += printed_a_lot("crash_then_exit_crashes");
+    const std::string expected_err = crash_line(access_violation, "crash_then_exit_crashes, crash_then_exit_exits") +
+                                     "---- crash_then_exit_crashes stdout ----\n" + printed +
+                                     "---- crash_then_exit_exits stdout ----\nwaiting for the crash report to begin\n";
+    EXPECT_TRUE(err_text == expected_err) << first_difference(expected_err, err_text);
+    EXPECT_EQ(status.value(), access_violation_status);
 }
 
 // The run passes and ends while a thread that the test left behind still

@@ -1,8 +1,9 @@
 // A test whose forked child exits: the child's exit is the child's, so the
 // test passes and the run goes on to its end with status 0. The child's
 // exit runs as exit does, the suite's static destructor (which says so on
-// standard error) included; the run's own end runs none. And quick_exit,
-// which ends the run as the other exits do. POSIX only.
+// standard error) included; the run's own end runs none; a child's exec is
+// its own too. And quick_exit and exec, which end the run as the other
+// exits do. POSIX only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                             {},
                             0,
                             misbehaving::one_passing_run("forked_child_exits_after_a_failed_exec"),
-                            child_destructor}),
+                            child_destructor},
+                    RunCase{"exec",
+                            {"--test-threads", "1", "--exact", "forked_child_execs_a_program"},
+                            {},
+                            0,
+                            misbehaving::one_passing_run("forked_child_execs_a_program")}),
     e2e::case_name);
 
 class QuickExit : public testing::TestWithParam<RunCase> {};
@@ -50,5 +56,30 @@ INSTANTIATE_TEST_SUITE_P(Runs, QuickExit,
                                                  misbehaving::one_test("ends_by_quick_exit"),
                                                  misbehaving::exit_line("quick_exit(0)", "ends_by_quick_exit")}),
                          e2e::case_name);
+
+// The program replaced by an exec call in the run's own process: the run
+// is gone as surely as by an exit.
+class ProgramReplaced : public testing::TestWithParam<RunCase> {};
+
+TEST_P(ProgramReplaced, EndsTheRunWithFailure) { e2e::expect_run(program, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ProgramReplaced,
+    testing::Values(
+        // After a failed test: /bin/true would end the run with its own
+        // status 0, the report cut short.
+        RunCase{"execl_after_a_failure",
+                {"--test-threads", "1", "--exact", "a_fails", "ends_by_execl"},
+                {},
+                101,
+                "\nrunning 2 tests\ntest a_fails ... FAILED\ntest ends_by_execl ... ",
+                misbehaving::exit_line("execl(/bin/true)", "ends_by_execl")},
+        RunCase{"execvp",
+                {"--test-threads", "1", "--exact", "ends_by_execvp"},
+                {},
+                101,
+                misbehaving::one_test("ends_by_execvp"),
+                misbehaving::exit_line("execvp(true)", "ends_by_execvp")}),
+    e2e::case_name);
 
 }  // namespace

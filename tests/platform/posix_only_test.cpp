@@ -1,10 +1,13 @@
 // Contract points that only POSIX can show; CMake leaves this file out of
 // the Windows build. Each test says what Windows lacks.
+#include <signal.h>
+
 #include <filesystem>
 #include <string>
 
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
+#include "platform/interrupt.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
 #include "tests/support/program_run.hpp"
@@ -85,5 +88,59 @@ TEST(PlatformPosixEnv, ValueThatIsNotUtf8IsNotUnicodeHereAndInAChild) {
     EXPECT_EQ(child.out, "notunicode");
     require(platform::unset_env(name), "unset");
 }
+
+// A signal that the process was started with ignored (a shell's
+// `trap '' INT`, a job in the background of a script) stays ignored when the
+// interrupt clean-up is installed, as shells and make leave it; the others
+// are caught. Windows has no inherited disposition of this kind: a process
+// started with Ctrl-C disabled gets no CTRL_C_EVENT in its handlers at all.
+// Each row is a process of its own, since the clean-up is installed once.
+struct InheritedDisposition {
+    const char* label;
+    bool sigint_ignored;
+    bool sigterm_ignored;
+};
+
+void PrintTo(const InheritedDisposition& row, std::ostream* out) { *out << row.label; }
+
+bool is_ignored(int number) {
+    struct sigaction now {};
+    return sigaction(number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+void ignore(int number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(number, &action, nullptr), 0);
+}
+
+void nothing_to_clean_up() noexcept {}
+
+class PlatformPosixInterrupt : public testing::TestWithParam<InheritedDisposition> {};
+
+TEST_P(PlatformPosixInterrupt, AnIgnoredSignalStaysIgnored) {
+    const InheritedDisposition& row = GetParam();
+    if (row.sigint_ignored) ignore(SIGINT);
+    if (row.sigterm_ignored) ignore(SIGTERM);
+    require(platform::install_interrupt_cleanup(nothing_to_clean_up), "install");
+    EXPECT_EQ(is_ignored(SIGINT), row.sigint_ignored);
+    EXPECT_EQ(is_ignored(SIGTERM), row.sigterm_ignored);
+    // Delivered on this thread before raise returns: an ignored one is gone
+    // then, and the test goes on.
+    if (row.sigint_ignored) {
+        EXPECT_EQ(raise(SIGINT), 0);
+    }
+    if (row.sigterm_ignored) {
+        EXPECT_EQ(raise(SIGTERM), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Started, PlatformPosixInterrupt,
+                         testing::Values(InheritedDisposition{"with_both_ignored", true, true},
+                                         InheritedDisposition{"with_sigint_ignored", true, false},
+                                         InheritedDisposition{"with_sigterm_ignored", false, true},
+                                         InheritedDisposition{"with_neither_ignored", false, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

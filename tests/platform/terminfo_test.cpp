@@ -2,7 +2,14 @@
 // Windows ships no database).
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "platform/env.hpp"
+#include "platform/fs.hpp"
 #include "platform/terminal.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -27,6 +34,45 @@ TEST(TerminfoTerminal, ColoursAndResetFromTheDatabase) {
 
     EXPECT_EQ(platform::find_described_terminal("no-such-terminal-anywhere"), nullptr);
     EXPECT_EQ(platform::find_described_terminal(""), nullptr);
+}
+
+// Descriptions compiled by tic into a folder of the test's own, which
+// TERMINFO points the lookup at while the test runs.
+class CompiledDescriptions : public testing::Test {
+protected:
+    void SetUp() override {
+        const platform::EnvVar before = platform::get_env("TERMINFO");
+        if (before.is_set()) saved_ = before.value;
+        ASSERT_TRUE(platform::write_file(folder_.join("entries.src"),
+                                         "xterm-without-sgr0|xterm without sgr0,\n\tsgr0@, use=xterm,\n"
+                                         "xterm-with-op-only|xterm without sgr0 and sgr,\n\tsgr0@, sgr@, use=xterm,\n"));
+        const test_support::ProgramRun tic =
+            test_support::run_program(TIC_PROGRAM, {"-o", folder_.path(), folder_.join("entries.src")});
+        ASSERT_EQ(tic.status, 0) << tic.err;
+        ASSERT_TRUE(platform::set_env("TERMINFO", folder_.path()));
+    }
+
+    void TearDown() override {
+        if (saved_) (void)platform::set_env("TERMINFO", *saved_);
+        else (void)platform::unset_env("TERMINFO");
+    }
+
+private:
+    test_support::TempDir folder_{"terminfo"};
+    std::optional<std::string> saved_;
+};
+
+// Without sgr0 the reset is sgr with every attribute off; without both,
+// op, which takes no parameters.
+TEST_F(CompiledDescriptions, ResetFallsBackToSgrWithItsAttributesOffThenToOp) {
+    auto without_sgr0 = platform::find_described_terminal("xterm-without-sgr0");
+    ASSERT_NE(without_sgr0, nullptr);
+    EXPECT_EQ(without_sgr0->set_foreground(2), "\x1b[32m");
+    EXPECT_EQ(without_sgr0->reset(), "\x1b(B\x1b[0m");
+
+    auto op_only = platform::find_described_terminal("xterm-with-op-only");
+    ASSERT_NE(op_only, nullptr);
+    EXPECT_EQ(op_only->reset(), "\x1b[39;49m");
 }
 
 }  // namespace

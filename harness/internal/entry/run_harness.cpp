@@ -71,6 +71,11 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     if (!made) return platform::unexpected(made.error());
     RunTally tally = std::move(made).value();
 
+    // A crash or an exit call mid-run leaves the report's end on standard
+    // output too (a JUnit document that is XML, a last JSON line that says
+    // how the run ended). Released before the report and the tally.
+    const RunEndReport end_report(*report, *tally.published);
+
     const auto started = platform::monotonic_now();
     auto ran = execute_tests(
         options, thread_count, tests, [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); },

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "harness/internal/failure/threads.hpp"
+#include "platform/clock.hpp"
 #include "platform/stdio.hpp"
 #include "platform/stream_lock.hpp"
 #include "platform/thread_local_value.hpp"
@@ -40,6 +41,11 @@ namespace {
 // worker, spawn_thread's threads, the threads of the thread-start rule).
 thread_local platform::ThreadLocalValue<CaptureBuffer*> current_target;
 thread_local platform::ThreadLocalValue<std::shared_ptr<CaptureBuffer>*> owned_target;
+// The same for the test the thread belongs to (thread_test_buffer): the
+// plain pointer is what a crash watcher reads, and it is cleared before
+// the reference changes.
+thread_local platform::ThreadLocalValue<const CaptureBuffer*> current_test;
+thread_local platform::ThreadLocalValue<std::shared_ptr<const CaptureBuffer>*> owned_test;
 
 std::atomic<bool> installed{false};
 
@@ -175,6 +181,24 @@ void set_capture_target(std::shared_ptr<CaptureBuffer> buffer) {
         *owned = std::move(buffer);
     }
     current_target.value = owned->get();
+    if (owned->get()->test_name().empty()) return;
+    // The thread's test from now on; without the memory for it, the
+    // thread's crash names no test, as before any was known.
+    current_test.value = nullptr;
+    if (owned_test.value == nullptr) {
+        owned_test.value = new (std::nothrow) std::shared_ptr<const CaptureBuffer>(*owned);
+        if (owned_test.value == nullptr) return;
+    } else {
+        *owned_test.value = *owned;
+    }
+    current_test.value = owned_test.value->get();
+}
+
+const CaptureBuffer* thread_test_buffer() noexcept { return current_test.value; }
+
+void leave_thread_test() noexcept {
+    current_test.value = nullptr;
+    delete std::exchange(owned_test.value, nullptr);
 }
 
 void clear_capture_target() { (void)take_capture_target(); }
@@ -232,6 +256,15 @@ void write_standard_error(std::string_view bytes) {
 platform::Result<void> write_standard_output_locked(std::string_view bytes) {
     std::lock_guard<std::recursive_mutex> held(stdout_lock());
     return platform::write_standard_output(bytes);
+}
+
+bool take_standard_output_for_good() noexcept {
+    constexpr int tries = 10000;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (stdout_lock().try_lock()) return true;
+        platform::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void engage_capture_guard() {

@@ -55,9 +55,17 @@
 namespace harness {
 
 // A growable byte string behind a lock: the test's threads append, the
-// worker takes it out at the end.
+// worker takes it out at the end. It may name the test it belongs to, for
+// the watchers of a crash on one of the test's threads.
 class CaptureBuffer {
 public:
+    CaptureBuffer() = default;
+    explicit CaptureBuffer(std::string test_name) : test_name_(std::move(test_name)) {}
+
+    // The test's name; empty when none was given. Never changes, so a
+    // crash watcher may read it.
+    std::string_view test_name() const { return test_name_; }
+
     void append(std::string_view bytes);
     // The bytes so far, whatever any writer did: a writer that failed while
     // appending leaves the bytes as they were when it stopped.
@@ -78,6 +86,7 @@ public:
     }
 
 private:
+    const std::string test_name_;
     mutable std::mutex lock_;
     std::string bytes_;
 };
@@ -88,6 +97,16 @@ void set_capture_target(std::shared_ptr<CaptureBuffer> buffer);
 void clear_capture_target();
 // Takes the calling thread's capture target away; null when it had none.
 std::shared_ptr<CaptureBuffer> take_capture_target();
+
+// The buffer of the test the calling thread belongs to, for a crash
+// watcher on this thread (no lock, no allocation): the last target set on
+// the thread that names its test, kept when the target is cleared (after
+// its test, a worker still runs its thread_local destructors), until
+// leave_thread_test. Null when the thread has had none.
+const CaptureBuffer* thread_test_buffer() noexcept;
+// The thread ends: it belongs to no test any more. Every thread that can
+// hold a target calls it where it ends.
+void leave_thread_test() noexcept;
 
 // Saves the state of std::cout, std::cerr and std::clog (above), in place
 // of any saved before: the run loop does, as a run starts.
@@ -117,6 +136,16 @@ void write_standard_error(std::string_view bytes);
 // takes for good: where the reports write, so that once the guard has put
 // out a test's output at a fatal end, no report line can follow it.
 platform::Result<void> write_standard_output_locked(std::string_view bytes);
+
+// For the watcher of the process's end that writes the report's end
+// (harness/internal/run/running_tests.hpp): takes the lock of the reports'
+// standard output (write_standard_output_locked) for good without waiting
+// on it, trying again briefly while a report write in progress finishes,
+// so that no report line comes after what the watcher writes. False when
+// it stayed held for ten seconds (a write stuck on a full pipe): the
+// watcher then leaves standard output alone. No allocation; safe in a
+// signal handler once the first report write has made the lock.
+bool take_standard_output_for_good() noexcept;
 
 // The capture guard, for a failure that is about to end the process: takes
 // the locks of standard error and standard output for good (other threads'

@@ -183,7 +183,9 @@ void write_report(const Request& request) {
         }
         return;
     }
-    std::vector<platform::StackFrame> frames = platform::capture_backtrace();
+    std::vector<platform::StackFrame> frames =
+        request.streams_held ? platform::describe_return_addresses(platform::capture_return_addresses())
+                             : platform::capture_backtrace();
     write(render_backtrace(style, frames, machinery_entries()));
 }
 

@@ -78,6 +78,12 @@ struct Request {
     Destination destination = Destination::ThreadTarget;
     // Replaces the thread's own name when set.
     std::string_view thread_name;
+    // The standard streams' locks are held for good (the capture guard:
+    // the process is ending). The backtrace's frames are then described on
+    // this thread rather than on a helper (platform/backtrace.hpp), which
+    // could need those locks (the Windows C runtime's file locks) and
+    // would wait for them for good.
+    bool streams_held = false;
 };
 
 // Writes one report under the reporter's lock.

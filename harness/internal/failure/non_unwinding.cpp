@@ -34,7 +34,7 @@ void abort_non_unwinding(std::string_view message, const FailureSite& where, boo
     hold_output();
     try {
         report_detail::write_report({message, where, handling_earlier_failure,
-                                     report_detail::Destination::StandardError, {}});
+                                     report_detail::Destination::StandardError, {}, true});
     } catch (...) {
         // Out of memory while composing the backtrace: the process ends
         // all the same.

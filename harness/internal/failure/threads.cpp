@@ -36,8 +36,12 @@ void receive_capture_target(void* carried) noexcept {
 
 void release_capture_target(void* carried) noexcept { delete static_cast<CarriedTarget*>(carried); }
 
-// A thread's hold on its target ends with the thread, however it ends.
-void leave_capture_target() noexcept { clear_capture_target(); }
+// A thread's hold on its target, and on its test, ends with the thread,
+// however it ends.
+void leave_capture_target() noexcept {
+    clear_capture_target();
+    leave_thread_test();
+}
 
 constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along, receive_capture_target,
                                                       release_capture_target, leave_capture_target};

@@ -1,10 +1,15 @@
-// JSON event lines: each event is one whole line, written in one go.
+// JSON event lines: each event is one whole line, written in one go. A
+// process that ends in the middle of the run gets the lines of its end
+// instead of the suite's last (run_end.hpp).
 #include "harness/internal/report/json_report.hpp"
 
+#include <atomic>
+#include <charconv>
 #include <utility>
 
 #include "harness/internal/report/json_line.hpp"
 #include "harness/internal/report/run_tally.hpp"
+#include "harness/internal/text/json_string.hpp"
 
 namespace harness {
 
@@ -84,6 +89,9 @@ public:
     }
 
     platform::Result<bool> run_finish(const RunTally& tally) override {
+        // From here on this line is the last: the end of a process writes
+        // none after it.
+        finishing_.store(true);
         const bool passed = tally.failed == 0;
         JsonLine line;
         line.text("type", "suite")
@@ -98,6 +106,64 @@ public:
         return passed;
     }
 
+    // A failed result for each running test, then the suite's line with
+    // the counts so far (the running tests among the failed) and the end's
+    // message; written as JsonLine writes its members.
+    void write_run_end(const RunEnd& end, const PublishedTally& tally, std::span<const RunningAtEnd> running,
+                       EndOutput& out) const noexcept override {
+        if (finishing_.load()) return;
+        auto message = [&] {
+            out("\"message\": \"");
+            for (std::string_view piece : end.message) write_json_text_escaped(piece, out);
+            out("\"");
+        };
+        for (const RunningAtEnd& test : running) {
+            out("{ \"type\": \"test\", \"name\": \"");
+            write_json_text_escaped(test.test->name, out);
+            out("\", \"event\": \"failed\", ");
+            if (test.buffer != nullptr) {
+                // Left out when a thread of the test holds the buffer: only
+                // a try-lock is allowed here.
+                (void)test.buffer->try_read([&](std::string_view captured) {
+                    if (captured.empty()) return;
+                    out("\"stdout\": \"");
+                    write_json_text_escaped(captured, out);
+                    out("\", ");
+                });
+            }
+            message();
+            out(" }\n");
+        }
+        std::size_t passed = 0;
+        std::size_t failed = running.size();
+        std::size_t ignored = 0;
+        std::size_t measured = 0;
+        for (const TalliedResult& result : tally.results()) {
+            if (result.outcome.is<TestOutcome::Ok>()) ++passed;
+            else if (result.outcome.is<TestOutcome::Ignored>()) ++ignored;
+            else if (result.outcome.is<TestOutcome::Bench>()) ++measured;
+            else ++failed;
+        }
+        auto whole = [&](std::string_view key, std::size_t value) {
+            char digits[24];
+            const auto digits_end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            out("\"");
+            out(key);
+            out("\": ");
+            out(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+            out(", ");
+        };
+        out("{ \"type\": \"suite\", \"event\": \"failed\", ");
+        whole("passed", passed);
+        whole("failed", failed);
+        whole("ignored", ignored);
+        whole("measured", measured);
+        whole("filtered_out", tally.filtered_out());
+        message();
+        out(" }\n");
+        out.flush();
+    }
+
 private:
     static std::string_view event_word(const TestOutcome& outcome) {
         if (outcome.is<TestOutcome::Ok>()) return "ok";
@@ -108,6 +174,7 @@ private:
     OutputResult write(const JsonLine& line) { return sink_.write(line.finish()); }
 
     ReportSink sink_;
+    std::atomic<bool> finishing_{false};
 };
 
 }  // namespace

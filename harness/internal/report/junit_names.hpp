@@ -24,4 +24,13 @@ struct JunitNames {
 // "documentation". unknown: "unknown" and the whole name.
 JunitNames junit_names(const TestDescriptor& test);
 
+// The same as views into the test's name (or fixed texts), with nothing
+// allocated: for the watchers of a process's end
+// (harness/internal/report/run_end.hpp).
+struct JunitNameViews {
+    std::string_view classname;
+    std::string_view name;
+};
+JunitNameViews junit_name_views(const TestDescriptor& test) noexcept;
+
 }  // namespace harness

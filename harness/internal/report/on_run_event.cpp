@@ -26,7 +26,7 @@ OutputResult handle_result(FinishedTest& result, RunTally& tally, ReportFormatte
 }  // namespace
 
 OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& report) {
-    return std::visit(
+    OutputResult handled = std::visit(
         [&](auto& payload) -> OutputResult {
             using Event = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<Event, RunEvent::FilteredOut>) {
@@ -46,6 +46,8 @@ OutputResult on_run_event(RunEvent event, RunTally& tally, ReportFormatter& repo
             }
         },
         event.value);
+    if (tally.published) tally.published->publish(tally);
+    return handled;
 }
 
 }  // namespace harness

@@ -12,10 +12,12 @@
 #include "harness/internal/model/output_error.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/internal/model/run_event.hpp"
+#include "harness/internal/report/run_end.hpp"
 
 namespace harness {
 
 struct RunTally;
+class PublishedTally;
 
 // What a listing counted, for its closing line.
 struct ListingCounts {
@@ -49,6 +51,14 @@ public:
     virtual OutputResult test_result(const FinishedTest& /*result*/, const RunTally& /*tally*/) { return {}; }
     // Whether the run passed (the tally's failed count is 0).
     virtual platform::Result<bool> run_finish(const RunTally& tally) = 0;
+
+    // The process is ending in the middle of the run, on any thread
+    // (run_end.hpp): what the format leaves on standard output then, from
+    // the published tally and the tests running, written to out with
+    // nothing allocated and no lock taken. Nothing once run finish has
+    // begun to write; nothing by default.
+    virtual void write_run_end(const RunEnd& /*end*/, const PublishedTally& /*tally*/,
+                               std::span<const RunningAtEnd> /*running*/, EndOutput& /*out*/) const noexcept {}
 };
 
 }  // namespace harness

@@ -58,9 +58,25 @@ void tally_result(FinishedTest&& result, RunTally& tally) {
                              shown ? std::move(result.captured) : std::string()});
 }
 
+void PublishedTally::publish(const RunTally& tally) noexcept {
+    filtered_out_.store(tally.filtered_out);
+    // The list never moves once run start has made room for it: the
+    // pointer is the same each time, and the count says what is in.
+    results_.store(tally.results.data());
+    result_count_.store(tally.results.size());
+}
+
+std::span<const TalliedResult> PublishedTally::results() const noexcept {
+    const std::size_t count = result_count_.load();
+    const TalliedResult* results = results_.load();
+    if (results == nullptr) return {};
+    return std::span<const TalliedResult>(results, count);
+}
+
 platform::Result<RunTally> make_run_tally(const std::optional<std::string>& logfile, bool show_output) {
     RunTally tally;
     tally.show_output = show_output;
+    tally.published = std::make_unique<PublishedTally>();
     if (logfile) {
         auto file = LogFile::create(*logfile);
         if (!file) return platform::Unexpected{file.error()};

@@ -3,9 +3,12 @@
 // event, changed only by on_run_event (report/on_run_event.hpp) on the
 // thread that drives the run, read by every format's run finish.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,26 @@ struct TalliedResult {
     std::string captured;
 };
 
+struct RunTally;
+
+// The tally as the watchers of a process's end read it
+// (harness/internal/report/run_end.hpp), with no lock: published by
+// on_run_event once each event is counted in. The results are the tally's
+// own list, for which run start makes room in full, so that they never
+// move; a result is only read once it is in.
+class PublishedTally {
+public:
+    void publish(const RunTally& tally) noexcept;
+
+    std::size_t filtered_out() const noexcept { return filtered_out_.load(); }
+    std::span<const TalliedResult> results() const noexcept;
+
+private:
+    std::atomic<std::size_t> filtered_out_{0};
+    std::atomic<const TalliedResult*> results_{nullptr};
+    std::atomic<std::size_t> result_count_{0};
+};
+
 struct RunTally {
     std::optional<LogFile> log_file;
     std::size_t total = 0;         // selected entries, from RunStart
@@ -38,6 +61,8 @@ struct RunTally {
     std::optional<std::chrono::nanoseconds> suite_time;  // set before run finish
     std::vector<TalliedResult> results;  // every result, in arrival order
     bool show_output = false;
+    // Where on_run_event publishes it; none for a tally made by hand.
+    std::unique_ptr<PublishedTally> published;
 
     // Whether a result's output is shown, and so kept: a passing test's
     // only with --show-output, a benchmark's never, any other's always.

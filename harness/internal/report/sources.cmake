@@ -13,6 +13,7 @@ target_sources(harness_library PRIVATE
   internal/report/pretty_report.cpp
   internal/report/report_sink.cpp
   internal/report/result_log_line.cpp
+  internal/report/run_end.cpp
   internal/report/run_tally.cpp
   internal/report/terse_report.cpp
   internal/report/time_text.cpp

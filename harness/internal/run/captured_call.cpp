@@ -10,6 +10,7 @@
 #include "harness/internal/failure/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "harness/internal/run/running_tests.hpp"
+#include "platform/thread.hpp"
 #include "platform/thread_end.hpp"
 #include "platform/thread_local_value.hpp"
 
@@ -33,7 +34,7 @@ void end_of_thread() noexcept;
 class CallInProgress {
 public:
     CallInProgress(const TestDescriptor& test, const ThreadEndedCall& on_thread_ended)
-        : buffer_(std::make_shared<CaptureBuffer>()), on_thread_ended_(on_thread_ended) {
+        : buffer_(std::make_shared<CaptureBuffer>(std::string(test.name))), on_thread_ended_(on_thread_ended) {
         // Named if the process ends while it runs (a crash, exit).
         running_.emplace(test, buffer_);
         previous_ = std::exchange(call_in_progress.value, this);
@@ -52,6 +53,10 @@ public:
     // The call ended by returning.
     std::string take_out() {
         clear_capture_target();
+        // A worker's thread stays its test's to its end (its thread_local
+        // destructors); the main thread, which runs benchmarks and a test
+        // no thread could be started for, goes back to the run.
+        if (platform::is_main_thread()) leave_thread_test();
         return take_output();
     }
 
@@ -89,10 +94,12 @@ private:
 };
 
 // The thread's end call from the first captured call on: the call still in
-// progress, if any, is settled, and the thread's capture target released.
+// progress, if any, is settled, and the thread's capture target and test
+// released.
 void end_of_thread() noexcept {
     if (CallInProgress* call = std::exchange(call_in_progress.value, nullptr)) call->thread_ended();
     clear_capture_target();
+    leave_thread_test();
 }
 
 // What the test let escape: its failure report (when nobody wrote one yet)

@@ -1,12 +1,14 @@
 #include "harness/internal/run/running_table.hpp"
 
+#include <functional>
 #include <utility>
 
 namespace harness::detail {
 
 using namespace slot_state;
 
-RunningTable::RunningTable(std::size_t count) : slots_(new RunningSlot[count]), count_(count) {}
+RunningTable::RunningTable(std::size_t count)
+    : slots_(new RunningSlot[count]), in_order_(new RunningAtEnd[count]), count_(count) {}
 
 RunningSlot* RunningTable::take(const TestDescriptor& test, std::shared_ptr<const CaptureBuffer> buffer) noexcept {
     for (std::size_t at = 0; at < count_; ++at) {
@@ -37,6 +39,30 @@ bool RunningTable::give_back(RunningSlot& slot) noexcept {
 
 void RunningTable::freeze() noexcept {
     for (std::size_t at = 0; at < count_; ++at) slots_[at].state.fetch_or(frozen);
+}
+
+namespace {
+
+bool comes_before(const RunningAtEnd& left, const RunningAtEnd& right) {
+    if (left.test->name != right.test->name) return left.test->name < right.test->name;
+    return std::less<>()(left.test, right.test);
+}
+
+}  // namespace
+
+std::span<const RunningAtEnd> RunningTable::frozen_in_order() noexcept {
+    std::size_t found = 0;
+    for_each_frozen([&](const RunningEntry& entry) {
+        // Insertion in order: no more tests than can run at once.
+        std::size_t place = found++;
+        const RunningAtEnd added{entry.test, entry.buffer.get()};
+        while (place > 0 && comes_before(added, in_order_[place - 1])) {
+            in_order_[place] = in_order_[place - 1];
+            --place;
+        }
+        in_order_[place] = added;
+    });
+    return std::span<const RunningAtEnd>(in_order_.get(), found);
 }
 
 }  // namespace harness::detail

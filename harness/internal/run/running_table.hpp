@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <memory>
 
+#include <span>
+
 #include "harness/descriptor.hpp"
 #include "harness/internal/failure/capture.hpp"
+#include "harness/internal/report/run_end.hpp"
 
 namespace harness::detail {
 
@@ -65,8 +68,16 @@ public:
         }
     }
 
+    // The same by test name (and
+    // descriptor for equal names), so that what is written does not depend
+    // on which worker took which slot. Only once freeze() has returned, and
+    // by one thread (the watcher that ends the process): the room for them
+    // is made with the table.
+    std::span<const RunningAtEnd> frozen_in_order() noexcept;
+
 private:
     std::unique_ptr<RunningSlot[]> slots_;
+    std::unique_ptr<RunningAtEnd[]> in_order_;
     std::size_t count_;
 };
 

@@ -1,21 +1,26 @@
 #pragma once
 // The tests running right now, kept where the ends of a run that no report
-// sees can read them without a lock: a crash, and a call of exit or
-// quick_exit while the run is in progress.
+// sees can read them without a lock: a crash, and a call of exit or one of
+// its kin while the run is in progress (platform/process_end.hpp).
 //
 // - A crash (a fault, abort(), a failed C assert; an unhandled exception on
-//   Windows): one line on standard error naming every running test, then
-//   each one's captured output so far, then the process ends as the crash
-//   would have ended it.
-// - exit or quick_exit, from any thread, with any status: one line on
-//   standard error naming the running tests and the status asked for, then
-//   the process ends with status 101. A run that did not finish never ends
-//   with status 0.
+//   Windows): one line on standard error naming every running test (and
+//   the test the crashing thread belongs to, when that test had ended),
+//   then each one's captured output so far, then the process ends as the
+//   crash would have ended it.
+// - exit and its kin, from any thread, with any status: one line on
+//   standard error naming the running tests and the call, then the process
+//   ends with status 101. A run that did not finish never ends with status
+//   0.
+// Either way the report then writes its end on standard output
+// (harness/internal/report/run_end.hpp), while a RunEndReport lives.
 
 #include <cstddef>
 #include <memory>
 
 #include "harness/internal/failure/capture.hpp"
+#include "harness/internal/report/report_formatter.hpp"
+#include "harness/internal/report/run_tally.hpp"
 #include "harness/descriptor.hpp"
 
 namespace harness {
@@ -56,6 +61,23 @@ public:
 
 private:
     detail::RunningSlot* slot_;
+};
+
+// While it lives, the end of the process in the middle of the run has the
+// report write its end (ReportFormatter::write_run_end) from the tally as
+// on_run_event publishes it. The harness entry makes it once the report
+// and the tally exist, and releases it before them. Releasing it while a
+// watcher has begun to write never returns: the watcher may be reading
+// them, and the process is ending by it.
+class RunEndReport {
+public:
+    RunEndReport(const ReportFormatter& report, const PublishedTally& tally) noexcept;
+    ~RunEndReport();
+    RunEndReport(const RunEndReport&) = delete;
+    RunEndReport& operator=(const RunEndReport&) = delete;
+
+    const ReportFormatter& report;
+    const PublishedTally& tally;
 };
 
 // The texts, for tests.

@@ -1,88 +1,35 @@
 #include "harness/internal/text/xml_text.hpp"
 
-#include "harness/internal/text/utf8_repair.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
-namespace {
+namespace xml_detail {
 
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-std::string xml_characters(std::string_view bytes) {
-    const std::string text = repair_utf8(bytes);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            out += replacement_character;
-            continue;
-        }
-        // U+FFFE and U+FFFF; after the repair 0xEF is always a lead byte.
-        if (byte == 0xEF && text.compare(i + 1, 1, "\xBF") == 0 &&
-            (text.compare(i + 2, 1, "\xBE") == 0 || text.compare(i + 2, 1, "\xBF") == 0)) {
-            out += replacement_character;
-            i += 2;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
+Character character_at(std::string_view bytes, std::size_t at) noexcept {
+    const std::string_view rest = bytes.substr(at);
+    const long length = platform::utf8_sequence_length(rest);
+    if (length < 0) return {static_cast<std::size_t>(-length), false};
+    const auto lead = static_cast<unsigned char>(rest[0]);
+    if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return {1, false};
+    // U+FFFE and U+FFFF.
+    if (length == 3 && lead == 0xEF && rest[1] == '\xBF' && (rest[2] == '\xBE' || rest[2] == '\xBF')) return {3, false};
+    return {static_cast<std::size_t>(length), true};
 }
 
-}  // namespace
+}  // namespace xml_detail
 
 std::string xml_attribute_escaped(std::string_view bytes) {
-    const std::string text = xml_characters(bytes);
     std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\n': out += "&#xA;"; break;
-            case '\t': out += "&#x9;"; break;
-            case '\r': out += "&#xD;"; break;
-            default: out += ch;
-        }
-    }
+    out.reserve(bytes.size());
+    write_xml_attribute_escaped(bytes, [&](std::string_view piece) { out += piece; });
     return out;
 }
 
 std::string xml_cdata(std::string_view bytes) {
-    const std::string text = xml_characters(bytes);
-    // One pass, so that nothing written for one piece of the text can be
-    // mistaken for another: a line break leaves its section as a character
-    // reference, and the section after it opens only when text follows (or
-    // at the end, so that the form always ends with a section). A carriage
-    // return leaves its section too: inside one, a parser's end-of-line
-    // handling would read it back as a line feed.
-    std::string out = "<![CDATA[";
-    out.reserve(text.size() + 24);
-    bool in_section = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            if (in_section) out += "]]>";
-            in_section = false;
-            out += text[i] == '\n' ? "&#xA;" : "&#xD;";
-            continue;
-        }
-        if (!in_section) out += "<![CDATA[";
-        in_section = true;
-        if (text.compare(i, 3, "]]>") == 0) {
-            out += "]]]]><![CDATA[>";
-            i += 2;
-        } else if (text.compare(i, 2, "<?") == 0) {
-            out += "<]]><![CDATA[?";
-            i += 1;
-        } else {
-            out += text[i];
-        }
-    }
-    if (!in_section) out += "<![CDATA[";
-    out += "]]>";
+    std::string out;
+    out.reserve(bytes.size() + 24);
+    write_xml_cdata(bytes, [&](std::string_view piece) { out += piece; });
     return out;
 }
 

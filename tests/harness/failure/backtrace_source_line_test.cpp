@@ -66,5 +66,20 @@ TEST(BacktraceSourceLine, FullFormShowsEachFunctionsOwnLineOrElseModuleAndOffset
     EXPECT_TRUE(with_offset) << backtrace;
 }
 
+// The stack of the raising thread holds only the walk: the frames are
+// described elsewhere, so a thread of 64 KiB gets its backtrace whole
+// (describing them there once ended the process by SIGSEGV).
+TEST(BacktraceSourceLine, AFailureOnASmallThreadGetsItsBacktrace) {
+    ProgramRun run = run_in_child_mode("reports-on-a-small-thread", {{"BACKTRACE", "1"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string report = parse_records(run.out)["small"];
+    const std::size_t start = report.find("stack backtrace:\n");
+    ASSERT_NE(start, std::string::npos) << report;
+    std::vector<Frame> frames = frames_of(report.substr(start));
+    ASSERT_FALSE(frames.empty()) << report;
+    EXPECT_TRUE(frames[0].function.starts_with("report_capture_test::failing_step(")) << report;
+    EXPECT_TRUE(frames[0].at.ends_with(child_modes_line(failing_step_raise_line))) << report;
+}
+
 }  // namespace
 }  // namespace report_capture_test

@@ -86,6 +86,31 @@ int reports_captured() {
     return 0;
 }
 
+// A failure on a thread of 64 KiB that the code under test started, as
+// small as a test may make one, with a backtrace asked for: its report
+// comes back as a record, the process lives on.
+int reports_on_a_small_thread() {
+    auto buffer = std::make_shared<harness::CaptureBuffer>();
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    pthread_t thread;
+    auto raise_on_it = [](void* target) -> void* {
+        harness::set_capture_target(*static_cast<std::shared_ptr<harness::CaptureBuffer>*>(target));
+        raise_and_catch("failed on a small thread", thread_site);
+        harness::clear_capture_target();
+        return nullptr;
+    };
+    const int started = pthread_create(&thread, &attributes, raise_on_it, &buffer);
+    pthread_attr_destroy(&attributes);
+    if (started != 0 || pthread_join(thread, nullptr) != 0) {
+        write_record("error", "thread");
+        return 1;
+    }
+    write_record("small", buffer->copy_out());
+    return 0;
+}
+
 int reports_stderr() {
     write_record("main_id", my_id());
     raise_and_catch("first failure", first_site);
@@ -230,6 +255,7 @@ int test_support::run_child_mode(std::string_view mode) {
 
     if (mode == "reports-captured") return reports_captured();
     if (mode == "reports-stderr") return reports_stderr();
+    if (mode == "reports-on-a-small-thread") return reports_on_a_small_thread();
     if (mode == "stop-on-main") return stop_on_main();
     if (mode == "streams") return streams();
     if (mode == "threads-before-install") return threads_before_install();

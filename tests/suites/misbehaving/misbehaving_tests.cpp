@@ -99,6 +99,10 @@ struct SaysWhenDestroyed {
 
 HARNESS_TEST(a_fails) { harness::raise_failure("failed before the exit"); }
 
+// Passes first (by name), so that a run's report holds a result when the
+// next test ends the process.
+HARNESS_TEST(a_passes) { std::cout << "passed before the exit\n"; }
+
 HARNESS_TEST(b_exits_with_zero) {
     std::cout << "exiting\n";
     std::exit(0);
@@ -182,6 +186,89 @@ HARNESS_TEST(fault_together_second) {
     print_a_lot("fault_together_second");
     fault_together.arrive_and_wait();
     *unmapped = 1;
+}
+
+// A crash whose report is held up (its standard error full and unread)
+// while another test calls exit: the exit must wait for the crash to end
+// the process, with its report whole. The exiting test waits for its
+// standard input to end, which the run's caller closes once the crash
+// report has begun, and says on standard output (uncaptured, as C stdio
+// is) that it goes on to exit.
+Gate crash_meets_exit;
+
+HARNESS_TEST(crash_then_exit_crashes) {
+    // 256 KiB: more than a pipe holds.
+    for (int block = 0; block < 4; ++block) print_a_lot("crash_then_exit_crashes");
+    crash_meets_exit.arrive_and_wait();
+    *unmapped = 1;
+}
+
+HARNESS_TEST(crash_then_exit_exits) {
+    std::cout << "waiting for the crash report to begin\n";
+    crash_meets_exit.arrive_and_wait();
+    while (std::getchar() != EOF) {
+    }
+    std::fputs("calling exit\n", stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+// The other way round: the exit's report (a JUnit document of 256 KiB of
+// output, on a standard output nobody reads yet) is held up when the other
+// test crashes. The crash must wait for the exit to end the process. The
+// crashing test waits for its standard input to end, which the run's
+// caller closes once the exit's line is out, and says on standard error
+// (uncaptured, as C stdio is) that it goes on to crash.
+Gate exit_meets_crash;
+
+HARNESS_TEST(exit_then_crash_crashes) {
+    exit_meets_crash.arrive_and_wait();
+    while (std::getchar() != EOF) {
+    }
+    std::fputs("crashing\n", stderr);
+    std::fflush(stderr);
+    *unmapped = 1;
+}
+
+HARNESS_TEST(exit_then_crash_exits) {
+    for (int block = 0; block < 4; ++block) print_a_lot("exit_then_crash_exits");
+    exit_meets_crash.arrive_and_wait();
+    std::exit(0);
+}
+
+// A thread that its test left behind crashes while the next test runs: the
+// crash is the ended test's, not the running one's.
+std::promise<void> crash_the_left_thread;
+
+HARNESS_TEST(leaves_a_crashing_thread) {
+    std::cout << "leaving a thread behind\n";
+    std::thread([] {
+        crash_the_left_thread.get_future().wait();
+        std::cout << "the thread left behind is about to crash\n";
+        *unmapped = 1;
+    }).detach();
+}
+
+// Runs after the one above (by name).
+HARNESS_TEST(leaves_a_crashing_thread_then_another_runs) {
+    std::cout << "running when the thread left behind crashes\n";
+    crash_the_left_thread.set_value();
+    never.wait(false);
+}
+
+// Aborts on the worker's thread after the test has ended, as the thread
+// ends: the crash is still the test's.
+struct AbortsWhenDestroyed {
+    bool touched = false;
+    ~AbortsWhenDestroyed() { std::abort(); }
+};
+
+// The pattern our own code avoids, written here on purpose.
+thread_local AbortsWhenDestroyed aborts_when_destroyed;  // thread-local-rule: exempt
+
+HARNESS_TEST(aborts_in_a_thread_local_destructor) {
+    std::cout << "touching a thread_local that aborts when destroyed\n";
+    aborts_when_destroyed.touched = true;
 }
 
 // The test's own thread ends under it: winpthreads provides both calls on

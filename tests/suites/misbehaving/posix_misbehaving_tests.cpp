@@ -1,15 +1,18 @@
 // What only POSIX has. Tests that fork: the child's exit is its own and
-// must not end the run; a child that calls exit(0), and one that calls
-// exit(127) after a failed exec, as a fork-and-exec helper does. And a test
-// that ends the run by quick_exit, which the Windows C runtime lacks.
+// must not end the run; a child that calls exit(0), one that calls
+// exit(127) after a failed exec, as a fork-and-exec helper does, and one
+// whose exec succeeds. And tests that end the run by quick_exit, which the
+// Windows C runtime lacks, and by replacing the program with exec.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 
 #include "harness/assertions.hpp"
+#include "harness/failure.hpp"
 #include "harness/registration.hpp"
 
 namespace {
@@ -56,6 +59,31 @@ HARNESS_TEST(forked_child_exits_after_a_failed_exec) {
     }
     harness::assert_eq(child > 0, true, "fork");
     harness::assert_eq(status_of(child), 127);
+}
+
+HARNESS_TEST(forked_child_execs_a_program) {
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/true", "true", static_cast<char*>(nullptr));
+        in_forked_child.store(true);
+        std::exit(127);
+    }
+    harness::assert_eq(child > 0, true, "fork");
+    harness::assert_eq(status_of(child), 0);
+}
+
+// The program replaced, the run with it: in the list form, and in the
+// vector form that searches PATH.
+HARNESS_TEST(ends_by_execl) {
+    std::cout << "about to exec\n";
+    execl("/bin/true", "true", static_cast<char*>(nullptr));
+    harness::raise_failure("execl came back");
+}
+
+HARNESS_TEST(ends_by_execvp) {
+    char* const argv[] = {const_cast<char*>("true"), nullptr};
+    execvp("true", argv);
+    harness::raise_failure("execvp came back");
 }
 
 // Called through a pointer, as in the suite's other exits, so that the
