@@ -71,7 +71,9 @@ platform::OsError moved_from() {
 platform::Result<TrackedChild> TrackedChild::start(const platform::Command& command) {
     Registry& tracked = registry();
     std::lock_guard lock(tracked.mutex);
-    auto started = platform::Child::start(command);
+    platform::Command guarded = command;
+    guarded.guarded = true;
+    auto started = platform::Child::start(guarded);
     if (!started) return platform::Unexpected{started.error()};
     auto child = std::make_unique<platform::Child>(std::move(started).value());
     try {
@@ -81,7 +83,6 @@ platform::Result<TrackedChild> TrackedChild::start(const platform::Command& comm
         (void)child->wait();
         throw;
     }
-    platform::guard_child(child->id());
     return TrackedChild(std::move(child));
 }
 

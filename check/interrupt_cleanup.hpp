@@ -29,7 +29,8 @@ namespace check {
 // waited for) unless it has been waited for already.
 class TrackedChild {
 public:
-    // Starts the command and registers the child, under the lock.
+    // Starts the command, guarded (platform::Command::guarded), and
+    // registers the child, under the lock.
     static platform::Result<TrackedChild> start(const platform::Command& command);
 
     TrackedChild(TrackedChild&&) noexcept = default;
