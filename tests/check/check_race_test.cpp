@@ -118,9 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A CR before each LF is dropped from the collected lines.
         Case{"crlf_lines_in_the_verdict", "crlf,both", verdict + "stream_count=1 hook_count=1", false,
              {"\\n\"\nhook stdout: "}, 0ms, "\\r"},
-        // Nothing after an invalid line reaches the collected stream.
-        Case{"invalid_utf8_line", "bad_utf8", verdict + "stream_count=0 hook_count=0", false,
-             {"\n  left: 0\n right: 1"}},
+        // Nothing after an invalid line reaches the collected stream, so
+        // there is no verdict on it: neither a delivery missing from it
+        // nor, with both, one that hook-check added.
+        Case{"invalid_utf8_line", "bad_utf8",
+             "listener stream not read to its end: line 1 is not UTF-8; stream_count=0 hook_count=0 so far\n"
+             "stream stdout: \"\"\nhook stdout: \"\"",
+             true},
+        Case{"invalid_utf8_line_before_both_paths", "bad_utf8,both",
+             "listener stream not read to its end: line 1 is not UTF-8; stream_count=0 hook_count=1 so far\n"
+             "stream stdout: \"\"\nhook stdout: \"message from racesender: RACE_TOKEN_"},
         Case{"info_json_late", "info_late", "info.json missing: ", false, {"NotFound"}},
         Case{"info_json_never", "info_never", "info.json missing: ", false, {"NotFound"}},
         Case{"session_id_number", "session_number", "session_id field missing", true},
