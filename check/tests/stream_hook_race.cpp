@@ -92,14 +92,14 @@ void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits) {
     const std::string session_id = discover_session(home.path(), listener.name);
 
     const std::string token = "RACE_TOKEN_" + unique_name("body");
-    run_send(tool_path, home.path(), listener.name, token);
+    run_send(tool_path, home.path(), listener.name, token, limits.send);
     platform::sleep_for(hook_pause);
-    HookCheckResult hook = run_hook_check(tool_path, home.path(), session_id);
+    HookCheckResult hook = run_hook_check(tool_path, home.path(), session_id, limits.hook_check);
     harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
 
     wait_for_first_sighting(*listener.capture, hook.output, token);
 
-    run_stop(tool_path, home.path(), listener.name);
+    run_stop(tool_path, home.path(), listener.name, limits.stop);
     wait_for_exit(listener.child);
     (void)listener.child.kill();
     (void)listener.child.wait();

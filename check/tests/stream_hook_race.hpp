@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "check/tool_calls.hpp"
 #include "harness/descriptor.hpp"
 
 namespace check {
@@ -13,6 +14,11 @@ namespace check {
 // endless, far above what a correct tool needs even on a loaded machine.
 // Tests that show a bound being reached pass smaller ones.
 struct WaitLimits {
+    // Each call, from the end of its input to its exit with both outputs at
+    // their ends (tool_calls.hpp).
+    std::chrono::milliseconds send = call_limit;
+    std::chrono::milliseconds hook_check = call_limit;
+    std::chrono::milliseconds stop = call_limit;
     // The listener's output to its end, once the listener has been ended: a
     // process it started may hold that output open.
     std::chrono::milliseconds stream_end = std::chrono::seconds(10);
