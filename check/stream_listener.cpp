@@ -1,12 +1,15 @@
 #include "check/stream_listener.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "check/json_text.hpp"
+#include "check/output_tail.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
 #include "harness/internal/failure/threads.hpp"
+#include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
 
@@ -123,7 +126,28 @@ Listener start_listener(std::string_view program, const std::string& home) {
         collect_stream(std::move(*pipe), *capture);
     });
     platform::Thread thread = harness::expect(std::move(reader), "failed to spawn thread");
-    return Listener{std::move(name), std::move(child), std::move(capture), std::move(thread)};
+
+    auto errors = std::make_shared<OutputTail>();
+    std::optional<platform::PipeReader> error_output = child.take_stderr();
+    if (!error_output) harness::fail("stream child stderr missing");
+    auto drain = harness::spawn_thread(
+        std::nullopt, [pipe = std::make_shared<platform::PipeReader>(std::move(*error_output)), errors]() mutable {
+            drain_to_tail(std::move(*pipe), *errors);
+        });
+    platform::Thread error_thread = harness::expect(std::move(drain), "failed to spawn thread");
+    return Listener{std::move(name),  std::move(child),  std::move(capture),
+                    std::move(thread), std::move(errors), std::move(error_thread)};
+}
+
+bool join_readers(Listener& listener, std::chrono::milliseconds limit) {
+    const auto deadline = platform::monotonic_now() + limit;
+    const bool reader_finished = listener.capture->wait_reader_finished(limit);
+    if (reader_finished) (void)listener.reader.join();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - platform::monotonic_now());
+    if (listener.errors->wait_finished(std::max(left, std::chrono::milliseconds(0)))) {
+        (void)listener.error_reader.join();
+    }
+    return reader_finished;
 }
 
 std::string session_file_path(const std::string& home, const std::string& listener_name) {

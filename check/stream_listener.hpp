@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "check/interrupt_cleanup.hpp"
+#include "check/output_tail.hpp"
 #include "platform/mutex.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
@@ -87,10 +88,21 @@ struct Listener {
     TrackedChild child;
     std::shared_ptr<StreamCapture> capture;
     platform::Thread reader;
+    // Standard error, drained by a thread of its own; it never counts.
+    std::shared_ptr<OutputTail> errors;
+    platform::Thread error_reader;
 };
 
-// Starts the listener (program) and its reader thread.
+// Starts the listener (program), its reader thread and the drain of its
+// standard error.
 Listener start_listener(std::string_view program, const std::string& home);
+
+// Waits, for at most the limit in all, until both of the listener's streams
+// have been read to their ends (or their readers have stopped early), and
+// joins the threads that have ended. Whether the stream reader has: the
+// drain of standard error, which no verdict rests on, is otherwise left to
+// end by itself.
+bool join_readers(Listener& listener, std::chrono::milliseconds limit);
 
 // Where the listener records its session.
 std::string session_file_path(const std::string& home, const std::string& listener_name);

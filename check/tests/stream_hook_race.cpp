@@ -103,8 +103,7 @@ void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits) {
     wait_for_exit(listener.child);
     (void)listener.child.kill();
     (void)listener.child.wait();
-    const bool reader_finished = listener.capture->wait_reader_finished(limits.stream_end);
-    if (reader_finished) (void)listener.reader.join();
+    const bool reader_finished = join_readers(listener, limits.stream_end);
 
     const std::string stream_text = listener.capture->copy();
     const std::size_t stream_count = count_occurrences(stream_text, token);

@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"listener_output_held_both_paths", "listen_daemon,both",
              verdict + "stream_count=1 hook_count=1 (expected total=1)\nstream stdout: ", false,
              {"\nlistener stream not read to its end: it did not end within 500 ms of the listener's end\n  left: 2"},
-             0ms, {}, {.stream_end = 500ms}}),
+             0ms, {}, {.stream_end = 500ms}},
+        // A listener that logs far more to standard error than a pipe holds
+        // must not be stopped by it, before its session file or later.
+        Case{"listener_logs_before_its_session", "noisy_start"},
+        Case{"listener_logs_before_each_message", "noisy_delivery"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 }  // namespace
