@@ -17,7 +17,9 @@ namespace {
 constexpr check::WaitLimits wait_limits{};
 
 // The test wrapper: the body returns nothing, which is success.
-void stream_and_hook_check_deliver_exactly_once_test() { check::stream_and_hook_check_deliver_exactly_once(wait_limits); }
+void stream_and_hook_check_deliver_exactly_once_test() {
+    check::stream_and_hook_check_deliver_exactly_once(wait_limits);
+}
 
 }  // namespace
 

@@ -99,9 +99,9 @@ Listener start_listener(std::string_view program, const std::string& home);
 
 // Waits, for at most the limit in all, until both of the listener's streams
 // have been read to their ends (or their readers have stopped early), and
-// joins the threads that have ended. Whether the stream reader has: the
-// drain of standard error, which no verdict rests on, is otherwise left to
-// end by itself.
+// joins the threads that have ended; whether the stream reader has. A drain
+// of standard error that has not ended, on which no verdict rests, is left
+// to end by itself.
 bool join_readers(Listener& listener, std::chrono::milliseconds limit);
 
 // Where the listener records its session.

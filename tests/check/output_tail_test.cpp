@@ -3,33 +3,21 @@
 // (the probe echoes its input).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
-#include <thread>
 
 #include "check/output_tail.hpp"
-#include "platform/process.hpp"
-#include "tests/support/require.hpp"
+#include "echoing_child.hpp"
 
 namespace {
 
-using test_support::require;
-
 std::string drained_tail(const std::string& output, std::size_t capacity) {
-    platform::Command command;
-    command.program = CHECK_PROBE_PATH;
-    command.args = {"echo-stdin"};
-    command.stdin_mode = platform::Stdio::Pipe;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Null;
-    platform::Child child = require(platform::Child::start(command), "start probe");
-    // The writer gets through only while the drain reads.
-    std::thread writer([input = std::move(child.take_stdin()).value(), &output]() mutable {
-        (void)input.write_all(output);
-    });
     check::OutputTail tail(capacity);
-    check::drain_to_tail(std::move(child.take_stdout()).value(), tail);
-    writer.join();
-    EXPECT_EQ(require(child.wait(), "wait for probe"), 0);
+    {
+        check_test::EchoingChild child(output);
+        check::drain_to_tail(child.take_output(), tail);
+    }
     EXPECT_TRUE(tail.wait_finished(std::chrono::milliseconds(0)));
     return tail.copy();
 }

@@ -4,16 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
-#include <thread>
 
 #include "check/stream_listener.hpp"
+#include "echoing_child.hpp"
 #include "platform/process.hpp"
-#include "tests/support/require.hpp"
 
 namespace {
-
-using test_support::require;
 
 struct Collected {
     std::string text;
@@ -21,22 +17,9 @@ struct Collected {
 };
 
 Collected collect_through_child(const std::string& output, std::size_t read_size) {
-    platform::Command command;
-    command.program = CHECK_PROBE_PATH;
-    command.args = {"echo-stdin"};
-    command.stdin_mode = platform::Stdio::Pipe;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Null;
-    platform::Child child = require(platform::Child::start(command), "start probe");
-    // Written beside the reading: a long output need not fit in the pipes.
-    std::thread writer([input = std::move(child.take_stdin()).value(), &output]() mutable {
-        (void)input.write_all(output);
-    });
-
+    check_test::EchoingChild child(output);
     check::StreamCapture capture;
-    check::collect_stream(std::move(child.take_stdout()).value(), capture, read_size);
-    writer.join();
-    (void)require(child.wait(), "wait for probe");
+    check::collect_stream(child.take_output(), capture, read_size);
     return {capture.copy(), capture.stopped_early()};
 }
 

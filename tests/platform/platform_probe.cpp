@@ -82,7 +82,6 @@ int echo_stdin() {
     return std::ferror(stdin) ? 1 : 0;
 }
 
-
 void wait_for_input_end() {
     char buffer[256];
     while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
