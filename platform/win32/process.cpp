@@ -67,12 +67,16 @@ Result<NativeHandle> inherited_std_handle(DWORD which) {
 // deadline (read_both_within), which takes overlapped reads: a named pipe,
 // as an anonymous pipe's ends are synchronous. The child's end is an
 // ordinary synchronous handle, as an anonymous pipe's would be. The name
-// is unique to this process and call; with the first-instance flag the
+// is unique to this process and call, and to the moment too: a process
+// that had this id before may have left a holder of one of its pipes
+// behind, which may keep that name taken. With the first-instance flag the
 // creation fails rather than join a pipe of that name made by another.
 Result<StreamSetup> output_pipe() {
     static std::atomic<unsigned long> serial{0};
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
     const std::wstring name = L"\\\\.\\pipe\\platform-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(serial.fetch_add(1));
+                              std::to_wstring(now.QuadPart) + L"-" + std::to_wstring(serial.fetch_add(1));
     // As large as a pipe's buffer on Linux, so that a child writes as much
     // before it waits for the reader on both systems.
     constexpr DWORD buffer_size = 64 * 1024;
