@@ -71,7 +71,9 @@ platform::OsError moved_from() {
 platform::Result<TrackedChild> TrackedChild::start(const platform::Command& command) {
     Registry& tracked = registry();
     std::lock_guard lock(tracked.mutex);
-    auto started = platform::Child::start(command);
+    platform::Command guarded = command;
+    guarded.guarded = true;
+    auto started = platform::Child::start(guarded);
     if (!started) return platform::Unexpected{started.error()};
     auto child = std::make_unique<platform::Child>(std::move(started).value());
     try {
@@ -81,7 +83,6 @@ platform::Result<TrackedChild> TrackedChild::start(const platform::Command& comm
         (void)child->wait();
         throw;
     }
-    platform::guard_child(child->id());
     return TrackedChild(std::move(child));
 }
 
@@ -97,31 +98,35 @@ TrackedChild::~TrackedChild() {
 }
 
 platform::Result<std::int32_t> TrackedChild::wait() {
+    for (;;) {
+        auto code = wait_for(std::chrono::hours(1));
+        if (!code) return platform::Unexpected{code.error()};
+        if (code.value()) return *code.value();
+    }
+}
+
+platform::Result<std::optional<std::int32_t>> TrackedChild::wait_for(std::chrono::milliseconds timeout) {
     if (!child_) return platform::Unexpected{moved_from()};
     Registry& tracked = registry();
     {
         std::lock_guard lock(tracked.mutex);
         auto ended = child_->try_wait();
-        if (!ended) {
+        if (!ended || ended.value()) {
             forget(tracked, child_.get());
-            return platform::Unexpected{ended.error()};
-        }
-        if (ended.value()) {
-            forget(tracked, child_.get());
-            return *ended.value();
+            return ended;
         }
     }
     // Not reaped, the id names this child until the reaping below, so the
     // wait for its end can go on without the lock (and an interrupt's
-    // clean-up need not wait for it).
-    for (;;) {
-        auto ended = platform::wait_for_process_exit(child_->id(), std::chrono::hours(1));
-        if (!ended || ended.value()) break;
-    }
+    // clean-up need not wait for it). A failed wait falls through to the
+    // reaping, which then blocks.
+    auto ended = platform::wait_for_process_exit(child_->id(), timeout);
+    if (ended && !ended.value()) return std::optional<std::int32_t>();
     std::lock_guard lock(tracked.mutex);
     auto code = child_->wait();
     forget(tracked, child_.get());
-    return code;
+    if (!code) return platform::Unexpected{code.error()};
+    return std::optional<std::int32_t>(code.value());
 }
 
 platform::Result<std::optional<std::int32_t>> TrackedChild::try_wait() {

@@ -13,6 +13,7 @@
 // the interrupt's clean-up takes it too: the clean-up never kills a process
 // the check has reaped, nor misses a home made just before it.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,8 @@ namespace check {
 // waited for) unless it has been waited for already.
 class TrackedChild {
 public:
-    // Starts the command and registers the child, under the lock.
+    // Starts the command, guarded (platform::Command::guarded), and
+    // registers the child, under the lock.
     static platform::Result<TrackedChild> start(const platform::Command& command);
 
     TrackedChild(TrackedChild&&) noexcept = default;
@@ -47,6 +49,9 @@ public:
     platform::Result<std::int32_t> wait();
     platform::Result<std::optional<std::int32_t>> try_wait();
     platform::Result<void> kill();
+    // As wait, for at most the timeout: absent when the child still runs
+    // then.
+    platform::Result<std::optional<std::int32_t>> wait_for(std::chrono::milliseconds timeout);
 
 private:
     explicit TrackedChild(std::unique_ptr<platform::Child> child) : child_(std::move(child)) {}

@@ -12,8 +12,14 @@
 
 namespace {
 
+// The check's own limits, kept in static storage: the wrapper's call is
+// then all it does, and a failure's stack starts at the check itself.
+constexpr check::WaitLimits wait_limits{};
+
 // The test wrapper: the body returns nothing, which is success.
-void stream_and_hook_check_deliver_exactly_once_test() { check::stream_and_hook_check_deliver_exactly_once(); }
+void stream_and_hook_check_deliver_exactly_once_test() {
+    check::stream_and_hook_check_deliver_exactly_once(wait_limits);
+}
 
 }  // namespace
 

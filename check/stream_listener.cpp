@@ -1,12 +1,15 @@
 #include "check/stream_listener.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "check/json_text.hpp"
+#include "check/output_tail.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
 #include "harness/internal/failure/threads.hpp"
+#include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
 
@@ -23,6 +26,16 @@ std::string StreamCapture::copy() {
     return *text;
 }
 
+void StreamCapture::mark_stopped_early(std::string reason) {
+    std::lock_guard lock(finished_mutex_);
+    if (!stopped_early_) stopped_early_ = std::move(reason);
+}
+
+std::optional<std::string> StreamCapture::stopped_early() {
+    std::lock_guard lock(finished_mutex_);
+    return stopped_early_;
+}
+
 void StreamCapture::mark_reader_finished() {
     {
         std::lock_guard lock(finished_mutex_);
@@ -36,21 +49,20 @@ bool StreamCapture::wait_reader_finished(std::chrono::milliseconds timeout) {
     return finished_changed_.wait_for(lock, timeout, [this] { return finished_; });
 }
 
-namespace {
-
-// Stores one line, given with its line feed if it had one. False when the
-// line is not valid UTF-8: collection stops there.
-bool store_line(std::string_view line, StreamCapture& capture) {
-    if (!platform::is_valid_utf8(line)) return false;
+bool LineCollector::store(std::string_view line) {
+    if (!platform::is_valid_utf8(line)) {
+        stopped_ = true;
+        capture_.mark_stopped_early("line " + std::to_string(lines_stored_ + 1) + " is not UTF-8");
+        return false;
+    }
     if (line.ends_with('\n')) {
         line.remove_suffix(1);
         if (line.ends_with('\r')) line.remove_suffix(1);
     }
-    capture.append_line(line);
+    capture_.append_line(line);
+    ++lines_stored_;
     return true;
 }
-
-}  // namespace
 
 bool LineCollector::take(std::string_view bytes) {
     if (stopped_) return false;
@@ -60,8 +72,7 @@ bool LineCollector::take(std::string_view bytes) {
     pending_.append(bytes);
     std::size_t line_start = 0;
     for (std::size_t lf = pending_.find('\n', searched); lf != std::string::npos; lf = pending_.find('\n', lf + 1)) {
-        if (!store_line(std::string_view(pending_).substr(line_start, lf + 1 - line_start), capture_)) {
-            stopped_ = true;
+        if (!store(std::string_view(pending_).substr(line_start, lf + 1 - line_start))) {
             pending_.clear();
             return false;
         }
@@ -72,7 +83,7 @@ bool LineCollector::take(std::string_view bytes) {
 }
 
 void LineCollector::finish() {
-    if (!stopped_ && !pending_.empty()) store_line(pending_, capture_);
+    if (!stopped_ && !pending_.empty()) (void)store(pending_);
     pending_.clear();
     stopped_ = true;
 }
@@ -82,7 +93,10 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
     LineCollector lines(capture);
     for (;;) {
         auto got = pipe.read(buffer.data(), buffer.size());
-        if (!got) return;
+        if (!got) {
+            capture.mark_stopped_early("reading it failed: " + platform::describe(got.error()));
+            return;
+        }
         if (got.value() == 0) {
             lines.finish();
             return;
@@ -112,7 +126,28 @@ Listener start_listener(std::string_view program, const std::string& home) {
         collect_stream(std::move(*pipe), *capture);
     });
     platform::Thread thread = harness::expect(std::move(reader), "failed to spawn thread");
-    return Listener{std::move(name), std::move(child), std::move(capture), std::move(thread)};
+
+    auto errors = std::make_shared<OutputTail>();
+    std::optional<platform::PipeReader> error_output = child.take_stderr();
+    if (!error_output) harness::fail("stream child stderr missing");
+    auto drain = harness::spawn_thread(
+        std::nullopt, [pipe = std::make_shared<platform::PipeReader>(std::move(*error_output)), errors]() mutable {
+            drain_to_tail(std::move(*pipe), *errors);
+        });
+    platform::Thread error_thread = harness::expect(std::move(drain), "failed to spawn thread");
+    return Listener{std::move(name),  std::move(child),  std::move(capture),
+                    std::move(thread), std::move(errors), std::move(error_thread)};
+}
+
+bool join_readers(Listener& listener, std::chrono::milliseconds limit) {
+    const auto deadline = platform::monotonic_now() + limit;
+    const bool reader_finished = listener.capture->wait_reader_finished(limit);
+    if (reader_finished) (void)listener.reader.join();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - platform::monotonic_now());
+    if (listener.errors->wait_finished(std::max(left, std::chrono::milliseconds(0)))) {
+        (void)listener.error_reader.join();
+    }
+    return reader_finished;
 }
 
 std::string session_file_path(const std::string& home, const std::string& listener_name) {

@@ -4,6 +4,7 @@
 // takes the program to run: the check passes the configured tool, tests a
 // stand-in that misbehaves.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,24 +30,36 @@ EnvPairs tool_environment(const std::string& home);
 TrackedChild spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
                         const EnvPairs& extra);
 
+// How long send, hook-check and stop may each take, from the end of their
+// input to their exit with both outputs at their ends: past it the call is
+// killed. A correct call takes milliseconds natively and well under a
+// second under Wine on a loaded machine; a call that leaves a process
+// behind holding its output (a daemon, a log shipper) would take as long
+// as that process lives.
+inline constexpr std::chrono::milliseconds call_limit = std::chrono::seconds(10);
+
 struct HookCheckResult {
     std::string output;  // standard output, invalid UTF-8 replaced
     std::int32_t exit_code = 0;
 };
 
 // Runs hook-check for the session as the host would; does not judge the
-// exit code.
-HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id);
+// exit code. Fails with "hook-check must end within ..." past the limit.
+HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id,
+                               std::chrono::milliseconds limit = call_limit);
 
 // The host's hook payload for a session. The id is JSON-escaped, so that
 // any id gives valid JSON; an ordinary id gives the plain template.
 std::string hook_payload(std::string_view session_id);
 
-// Sends the token to the listener and requires exit status 0.
+// Sends the token to the listener and requires exit status 0. Fails with
+// "send must end within ..." past the limit.
 void run_send(std::string_view program, const std::string& home, const std::string& listener_name,
-              const std::string& token);
+              const std::string& token, std::chrono::milliseconds limit = call_limit);
 
-// Asks the listener to stop and waits for the call; its outcome is ignored.
-void run_stop(std::string_view program, const std::string& home, const std::string& listener_name);
+// Asks the listener to stop and waits for the call, killed past the limit;
+// its outcome is ignored, that too: the check ends the listener itself.
+void run_stop(std::string_view program, const std::string& home, const std::string& listener_name,
+              std::chrono::milliseconds limit = call_limit);
 
 }  // namespace check

@@ -15,20 +15,30 @@ namespace {
 
 // What the capture holds after the whole output: each line with one line
 // feed (a CR right before it dropped), up to the first line that is not
-// UTF-8; a last line without a line feed counts as a line.
-std::string expected_capture(std::string_view output) {
-    std::string capture;
+// UTF-8, and whether there was one; a last line without a line feed counts
+// as a line.
+struct Expected {
+    std::string text;
+    bool stopped_early = false;
+};
+
+Expected expected_capture(std::string_view output) {
+    Expected expected;
+    std::string& capture = expected.text;
     while (!output.empty()) {
         const std::size_t lf = output.find('\n');
         std::string_view line = output.substr(0, lf);
-        if (!platform::is_valid_utf8(line)) break;
+        if (!platform::is_valid_utf8(line)) {
+            expected.stopped_early = true;
+            break;
+        }
         if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         capture.append(line);
         capture.push_back('\n');
         if (lf == std::string_view::npos) break;
         output.remove_prefix(lf + 1);
     }
-    return capture;
+    return expected;
 }
 
 }  // namespace
@@ -52,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.finish();
 
     const std::string collected = capture.copy();
-    fuzz::require(collected == expected_capture(output), "the pieces give what the whole output gives");
+    const Expected expected = expected_capture(output);
+    fuzz::require(collected == expected.text, "the pieces give what the whole output gives");
+    fuzz::require(capture.stopped_early().has_value() == expected.stopped_early,
+                  "the capture says it stopped early exactly when a line is not UTF-8");
     return 0;
 }

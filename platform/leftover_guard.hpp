@@ -9,9 +9,10 @@
 // can never be mistaken for it) and each directory; once this process has
 // ended, however it ended, the keeper kills the children still registered
 // and removes the directories still registered, then ends too.
-// On Windows the children are put in a job object that kills them when its
-// last handle, this process's own, closes; directories stay, since no
-// process outlives this one there to remove them.
+// On Windows the children are put in a job object, before they run, that
+// kills them and every process they started when its last handle, this
+// process's own, closes; directories stay, since no process outlives this
+// one there to remove them.
 //
 // Guarding is best effort: where a step fails, what it was about is left
 // as it would be without a guard, and the process goes on as usual.
@@ -29,10 +30,10 @@ namespace platform {
 // nothing. Without it, the calls below do nothing.
 Result<void> start_leftover_guard();
 
-// A child of this process that has not been waited for: ended with this
-// process unless released first. Released once it has been waited for
-// (its id may then name another process).
-void guard_child(std::uint32_t id) noexcept;
+// A child is guarded from its start when its command says so
+// (platform::Command::guarded): ended with this process unless released
+// first. Released once it has been waited for (its id may then name
+// another process).
 void release_child(std::uint32_t id) noexcept;
 
 // A directory this process made: removed after this process ends unless

@@ -2,9 +2,11 @@
 // backends (posix/, win32/) start, wait for and end the process itself.
 #include "platform/process.hpp"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/env_backend.hpp"
 #include "platform/process_backend.hpp"
-#include "platform/thread.hpp"
 
 namespace platform {
 
@@ -30,21 +32,6 @@ std::optional<OsError> check_command(const Command& command) {
 }
 
 OsError moved_from() { return invalid_input("child handle was moved from"); }
-
-// Joins a started thread however the scope is left, so that no thread
-// outlives the locals it reads into.
-class JoinOnExit {
-public:
-    explicit JoinOnExit(Thread& thread) : thread_(thread) {}
-    JoinOnExit(const JoinOnExit&) = delete;
-    JoinOnExit& operator=(const JoinOnExit&) = delete;
-    ~JoinOnExit() {
-        if (thread_.joinable()) (void)thread_.join();
-    }
-
-private:
-    Thread& thread_;
-};
 
 }  // namespace
 
@@ -130,37 +117,26 @@ Result<void> Child::kill() {
 }
 
 Result<CapturedOutput> read_both_to_end(std::optional<PipeReader> out, std::optional<PipeReader> err) {
-    // Standard error is drained on a second thread while this one drains
-    // standard output, so a child that fills one pipe never blocks.
-    std::optional<Result<std::string>> err_result;
-    std::optional<Thread> err_reader;
-    if (err) {
-        auto started = Thread::start(std::nullopt, default_stack_reservation,
-                                     [&] { err_result.emplace(err->read_to_end()); });
-        if (!started) return Unexpected{started.error()};
-        err_reader.emplace(std::move(started).value());
-    }
-    std::optional<JoinOnExit> join_guard;
-    if (err_reader) join_guard.emplace(*err_reader);
-
-    Result<std::string> out_result = out ? out->read_to_end() : Result<std::string>(std::string());
-    if (err_reader) {
-        auto joined = err_reader->join();
-        if (!joined) return Unexpected{joined.error()};
-        // Only running out of memory escapes a read.
-        if (joined.value().escaped_failure) {
-            return Unexpected{make_error(ErrorKind::OutOfMemory, "reading standard error failed by an exception")};
-        }
-    }
-
-    if (!out_result) return Unexpected{out_result.error()};
     CapturedOutput captured;
-    captured.stdout_bytes = std::move(out_result).value();
-    if (err_result) {
-        if (!*err_result) return Unexpected{err_result->error()};
-        captured.stderr_bytes = std::move(*err_result).value();
-    }
+    auto ended = backend::read_pipes(out ? &*out : nullptr, err ? &*err : nullptr, captured, std::nullopt);
+    if (!ended) return Unexpected{ended.error()};
     return captured;
+}
+
+Result<BoundedOutput> read_both_within(std::optional<PipeReader> out, std::optional<PipeReader> err,
+                                       std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    BoundedOutput bounded;
+    const Clock::time_point now = Clock::now();
+    // A limit beyond what the clock can count is no limit.
+    std::optional<Clock::time_point> deadline;
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now) > limit) {
+        deadline = now + std::max(limit, std::chrono::milliseconds(0));
+    }
+    auto ended = backend::read_pipes(out ? &*out : nullptr, err ? &*err : nullptr, bounded.output, deadline);
+    if (!ended) return Unexpected{ended.error()};
+    bounded.ended = ended.value();
+    return bounded;
 }
 
 }  // namespace platform

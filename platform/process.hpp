@@ -51,6 +51,8 @@ public:
     Result<std::size_t> read(char* buffer, std::size_t size);
     // Reads everything up to the end of the stream.
     Result<std::string> read_to_end();
+    // For the backends' reading of two pipes at once.
+    const NativeHandle& native_handle() const { return handle_; }
 
 private:
     NativeHandle handle_;
@@ -70,6 +72,13 @@ struct Command {
     Stdio stdin_mode = Stdio::Inherit;
     Stdio stdout_mode = Stdio::Inherit;
     Stdio stderr_mode = Stdio::Inherit;
+    // Handed to the leftover guard (platform/leftover_guard.hpp), where this
+    // process has started one, so that it ends with this process unless
+    // released. On Windows it joins the guard's job before it runs its
+    // first instruction, so whatever it starts joins the job too; on POSIX
+    // the keeper is told of it as soon as it has been spawned. Other
+    // children are left alone.
+    bool guarded = false;
 };
 
 class Child {
@@ -111,6 +120,22 @@ struct CapturedOutput {
 // Reads both pipes to their ends at the same time, so that neither can fill
 // up while the other is being read. An absent reader counts as empty.
 Result<CapturedOutput> read_both_to_end(std::optional<PipeReader> out, std::optional<PipeReader> err);
+
+struct BoundedOutput {
+    // What was read before both streams ended or the time ran out.
+    CapturedOutput output;
+    // Both streams reached their end within the time.
+    bool ended = false;
+};
+
+// As read_both_to_end, but returns once `limit` has passed even when a
+// stream has not ended, as happens when a process that the child started
+// holds the child's output open after the child has gone. No read is left
+// pending then: the pipes are closed when the call returns, whatever was
+// not read yet is lost, and the writers' next writes fail as they do once
+// any reader has gone.
+Result<BoundedOutput> read_both_within(std::optional<PipeReader> out, std::optional<PipeReader> err,
+                                       std::chrono::milliseconds limit);
 
 std::uint32_t current_process_id();
 

@@ -2,6 +2,7 @@
 // What each backend (posix/process.cpp, win32/process.cpp) supplies to the
 // portable process code (process.cpp). Not for use outside platform/.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +49,12 @@ Result<std::optional<std::int32_t>> try_wait_process(const OsProcess& process);
 // Ends a process that has not been waited for yet; one that has ended
 // already is not an error.
 Result<void> kill_process(const OsProcess& process);
+
+// Reads both pipes (an absent one counts as ended) into the output, at the
+// same time, until both have ended or the deadline, when there is one, has
+// passed; true when both ended. Nothing is left pending on return.
+Result<bool> read_pipes(PipeReader* out, PipeReader* err, CapturedOutput& into,
+                        std::optional<std::chrono::steady_clock::time_point> deadline);
 
 }  // namespace backend
 

@@ -2,7 +2,10 @@
 #include "check/tests/stream_hook_race.hpp"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
+#include "check/duration_text.hpp"
 #include "check/generated/test_position.hpp"
 #include "check/sandbox_home.hpp"
 #include "check/stream_listener.hpp"
@@ -26,9 +29,6 @@ constexpr auto sighting_limit = 2s;
 constexpr auto sighting_poll = 100ms;
 constexpr auto exit_limit = 12s;
 constexpr auto exit_poll = 200ms;
-// Bounds the wait for the stream's end: a grandchild of the listener that
-// kept its output open would otherwise hold the check forever.
-constexpr auto reader_limit = 10s;
 
 bool contains(std::string_view text, std::string_view token) { return text.find(token) != std::string_view::npos; }
 
@@ -47,6 +47,16 @@ void wait_for_exit(TrackedChild& listener) {
         if (!exited || exited.value().has_value()) return;
         platform::sleep_for(exit_poll);
     }
+}
+
+// Why the stream text is not the whole stream, if it is not: the reader
+// stopped early, or the stream's end did not come within its limit (a
+// process the listener started holds its output).
+std::optional<std::string> stream_cut_short(StreamCapture& capture, bool reader_finished,
+                                            std::chrono::milliseconds limit) {
+    if (auto reason = capture.stopped_early()) return reason;
+    if (!reader_finished) return "it did not end within " + duration_text(limit) + " of the listener's end";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -74,7 +84,7 @@ std::size_t count_occurrences(std::string_view text, std::string_view token) {
     return count;
 }
 
-void stream_and_hook_check_deliver_exactly_once() {
+void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits) {
     SandboxHome home = create_sandbox_home();
 
     Listener listener = start_listener(tool_path, home.path());
@@ -82,26 +92,36 @@ void stream_and_hook_check_deliver_exactly_once() {
     const std::string session_id = discover_session(home.path(), listener.name);
 
     const std::string token = "RACE_TOKEN_" + unique_name("body");
-    run_send(tool_path, home.path(), listener.name, token);
+    run_send(tool_path, home.path(), listener.name, token, limits.send);
     platform::sleep_for(hook_pause);
-    HookCheckResult hook = run_hook_check(tool_path, home.path(), session_id);
+    HookCheckResult hook = run_hook_check(tool_path, home.path(), session_id, limits.hook_check);
     harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
 
     wait_for_first_sighting(*listener.capture, hook.output, token);
 
-    run_stop(tool_path, home.path(), listener.name);
+    run_stop(tool_path, home.path(), listener.name, limits.stop);
     wait_for_exit(listener.child);
     (void)listener.child.kill();
     (void)listener.child.wait();
-    if (listener.capture->wait_reader_finished(reader_limit)) (void)listener.reader.join();
+    const bool reader_finished = join_readers(listener, limits.stream_end);
 
     const std::string stream_text = listener.capture->copy();
     const std::size_t stream_count = count_occurrences(stream_text, token);
     const std::size_t hook_count = count_occurrences(hook.output, token);
+    const std::string counts =
+        "stream_count=" + std::to_string(stream_count) + " hook_count=" + std::to_string(hook_count);
+    const std::string outputs =
+        "\nstream stdout: " + harness::quoted(stream_text) + "\nhook stdout: " + harness::quoted(hook.output);
+    // A stream cut short can hide deliveries but never add any: a total
+    // above 1 is a verdict all the same, any other total is none.
+    const auto cut_short = stream_cut_short(*listener.capture, reader_finished, limits.stream_end);
+    const std::string not_read_to_end = "listener stream not read to its end: " + cut_short.value_or("");
+    if (cut_short && stream_count + hook_count <= 1) {
+        harness::fail(not_read_to_end + "; " + counts + " so far" + outputs);
+    }
     harness::assert_eq(stream_count + hook_count, std::size_t{1},
-                       "exactly-once invariant violated: stream_count=" + std::to_string(stream_count) +
-                           " hook_count=" + std::to_string(hook_count) + " (expected total=1)\nstream stdout: " +
-                           harness::quoted(stream_text) + "\nhook stdout: " + harness::quoted(hook.output));
+                       "exactly-once invariant violated: " + counts + " (expected total=1)" + outputs +
+                           (cut_short ? "\n" + not_read_to_end : ""));
 }
 
 }  // namespace check

@@ -2,14 +2,30 @@
 // The exactly-once check: one message, sent while both delivery paths of the
 // tool are live, must come out exactly once over the two.
 
+#include <chrono>
 #include <string_view>
 
+#include "check/tool_calls.hpp"
 #include "harness/descriptor.hpp"
 
 namespace check {
 
+// The bounds on the waits that a misbehaving tool could otherwise make
+// endless, far above what a correct tool needs even on a loaded machine.
+// Tests that show a bound being reached pass smaller ones.
+struct WaitLimits {
+    // Each call, from the end of its input to its exit with both outputs at
+    // their ends (tool_calls.hpp).
+    std::chrono::milliseconds send = call_limit;
+    std::chrono::milliseconds hook_check = call_limit;
+    std::chrono::milliseconds stop = call_limit;
+    // The listener's output to its end, once the listener has been ended: a
+    // process it started may hold that output open.
+    std::chrono::milliseconds stream_end = std::chrono::seconds(10);
+};
+
 // Raises a failure when any step goes wrong or the invariant is broken.
-void stream_and_hook_check_deliver_exactly_once();
+void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits = {});
 
 // The check's registration record; the name's position comes from this
 // build's source text.

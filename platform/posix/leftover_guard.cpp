@@ -21,6 +21,7 @@
 
 #include "platform/fs.hpp"
 #include "platform/leftover_guard.hpp"
+#include "platform/leftover_guard_backend.hpp"
 
 namespace platform {
 
@@ -170,16 +171,22 @@ Result<void> start_leftover_guard() {
     return {};
 }
 
-void guard_child(std::uint32_t id) noexcept {
+namespace backend {
+
+bool guard_started() noexcept { return keeper_socket.load() >= 0; }
+
+void join_guard(const OsProcess& process) noexcept {
     if (keeper_socket.load() < 0) return;
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(process.pid), 0));
     if (pidfd < 0) return;
     try {
-        send_message(add_child, id_text(id), pidfd);
+        send_message(add_child, id_text(process.pid), pidfd);
     } catch (...) {
     }
     ::close(pidfd);
 }
+
+}  // namespace backend
 
 void release_child(std::uint32_t id) noexcept {
     try {

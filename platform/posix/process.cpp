@@ -22,6 +22,7 @@
 
 #include "platform/env_backend.hpp"
 #include "platform/end_gate.hpp"
+#include "platform/leftover_guard_backend.hpp"
 #include "platform/posix/write_all.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/signals.hpp"
@@ -248,6 +249,7 @@ Result<Started> start_process(const Command& command) {
 
     Started started;
     started.process.pid = static_cast<std::uint32_t>(pid);
+    if (command.guarded) join_guard(started.process);
     for (int target = 0; target < 3; ++target) started.pipes[target] = std::move(streams[target].parent_end);
     // The child's ends close as streams goes out of scope, so that the
     // parent's readers see the end of the stream when the child ends.
@@ -277,6 +279,53 @@ Result<void> kill_process(const OsProcess& process) {
     // succeeds on it. ESRCH cannot normally happen, and means it is gone.
     if (::kill(pid_of(process), SIGKILL) != 0 && errno != ESRCH) return Unexpected{last_os_error()};
     return {};
+}
+
+// One thread polls both pipes and reads from whichever has bytes or has
+// ended, so that neither fills up while the other waits.
+Result<bool> read_pipes(PipeReader* out, PipeReader* err, CapturedOutput& into,
+                        std::optional<SteadyClock::time_point> deadline) {
+    PipeReader* readers[2] = {out, err};
+    std::string* texts[2] = {&into.stdout_bytes, &into.stderr_bytes};
+    pollfd entries[2];
+    int slot_of[2];
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        nfds_t count = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (readers[i] == nullptr) continue;
+            entries[count] = {fd_of(readers[i]->native_handle()), POLLIN, 0};
+            slot_of[count++] = i;
+        }
+        if (count == 0) return true;
+        int wait_ms = -1;
+        if (deadline) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - SteadyClock::now()).count();
+            wait_ms = static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+        }
+        int ready = poll(entries, count, wait_ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return Unexpected{last_os_error()};
+        }
+        for (nfds_t entry = 0; ready > 0 && entry < count; ++entry) {
+            if (entries[entry].revents == 0) continue;
+            const int i = slot_of[entry];
+            // Ready for a read that does not block: bytes, the end, or an
+            // error that the read reports.
+            auto got = readers[i]->read(buffer.data(), buffer.size());
+            if (!got) return Unexpected{got.error()};
+            if (got.value() == 0) {
+                readers[i] = nullptr;
+            } else {
+                texts[i]->append(buffer.data(), got.value());
+            }
+        }
+        if (readers[0] == nullptr && readers[1] == nullptr) return true;
+        // Also when bytes keep coming: a child that never stops writing
+        // must not hold the caller past its deadline either.
+        if (deadline && SteadyClock::now() >= *deadline) return false;
+    }
 }
 
 }  // namespace backend

@@ -1,13 +1,15 @@
 // The leftover guard on Windows: a job object that kills the processes in
-// it when its last handle closes. Only this process holds a handle (not
-// inheritable), so the system closes it, and the job kills the children,
-// however this process ends. Directories are left: nothing outlives this
-// process here to remove them.
+// it (the guarded children and whatever they start) when its last handle
+// closes. Only this process holds a handle (not inheritable), so the
+// system closes it, and the job kills the children, however this process
+// ends. Directories are left: nothing outlives this process here to
+// remove them.
 #include <windows.h>
 
 #include <atomic>
 
 #include "platform/leftover_guard.hpp"
+#include "platform/leftover_guard_backend.hpp"
 
 namespace platform {
 
@@ -33,16 +35,17 @@ Result<void> start_leftover_guard() {
     return {};
 }
 
-void guard_child(std::uint32_t id) noexcept {
+namespace backend {
+
+bool guard_started() noexcept { return job.load() != nullptr; }
+
+void join_guard(const OsProcess& process) noexcept {
     HANDLE current = job.load();
     if (current == nullptr) return;
-    // The child has not been waited for, so its handle in Child keeps the
-    // id from naming another process.
-    HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, id);
-    if (child == nullptr) return;
-    (void)AssignProcessToJobObject(current, child);
-    CloseHandle(child);
+    (void)AssignProcessToJobObject(current, reinterpret_cast<HANDLE>(process.handle.raw()));
 }
+
+}  // namespace backend
 
 // A child that has ended leaves the job by itself.
 void release_child(std::uint32_t) noexcept {}

@@ -1,10 +1,13 @@
-// Child processes on CreateProcessW: anonymous pipes, an inherited-handle
-// list, a command line quoted for the C runtime's parser and a UTF-16
-// environment block. Waiting and killing through the process handle.
+// Child processes on CreateProcessW: an anonymous pipe for input, named
+// pipes read overlapped for output, an inherited-handle list, a command
+// line quoted for the C runtime's parser and a UTF-16 environment block.
+// Waiting and killing through the process handle.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -14,6 +17,7 @@
 
 #include "platform/env_backend.hpp"
 #include "platform/end_gate.hpp"
+#include "platform/leftover_guard_backend.hpp"
 #include "platform/process_backend.hpp"
 #include "platform/win32/wide_text.hpp"
 #include "platform/win32/write_all.hpp"
@@ -59,6 +63,36 @@ Result<NativeHandle> inherited_std_handle(DWORD which) {
     return open_null_device();
 }
 
+// A pipe for the child's output whose end kept here can be read with a
+// deadline (read_both_within), which takes overlapped reads: a named pipe,
+// as an anonymous pipe's ends are synchronous. The child's end is an
+// ordinary synchronous handle, as an anonymous pipe's would be. The name
+// is unique to this process and call, and to the moment too: a process
+// that had this id before may have left a holder of one of its pipes
+// behind, which may keep that name taken. With the first-instance flag the
+// creation fails rather than join a pipe of that name made by another.
+Result<StreamSetup> output_pipe() {
+    static std::atomic<unsigned long> serial{0};
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::wstring name = L"\\\\.\\pipe\\platform-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(now.QuadPart) + L"-" + std::to_wstring(serial.fetch_add(1));
+    // As large as a pipe's buffer on Linux, so that a child writes as much
+    // before it waits for the reader on both systems.
+    constexpr DWORD buffer_size = 64 * 1024;
+    const DWORD open_mode = PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE;
+    const DWORD pipe_mode = PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS;
+    HANDLE reader = CreateNamedPipeW(name.c_str(), open_mode, pipe_mode, 1, buffer_size, buffer_size, 0, nullptr);
+    if (reader == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
+    StreamSetup setup;
+    setup.parent_end = own(reader);
+    HANDLE writer = CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (writer == INVALID_HANDLE_VALUE) return Unexpected{last_os_error()};
+    setup.child_end = own(writer);
+    return setup;
+}
+
 Result<StreamSetup> prepare_stream(Stdio mode, DWORD which) {
     StreamSetup setup;
     if (mode == Stdio::Inherit) {
@@ -69,6 +103,15 @@ Result<StreamSetup> prepare_stream(Stdio mode, DWORD which) {
         auto handle = open_null_device();
         if (!handle) return Unexpected{handle.error()};
         setup.child_end = std::move(handle).value();
+    } else if (mode == Stdio::Pipe && which != STD_INPUT_HANDLE) {
+        auto made = output_pipe();
+        if (!made) return Unexpected{made.error()};
+        setup = std::move(made).value();
+        // Inheritable as the anonymous pipe's end below, and for the same
+        // reasons.
+        if (!SetHandleInformation(handle_of(setup.child_end), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+            return Unexpected{last_os_error()};
+        }
     } else {
         // Both ends start non-inheritable, so a child that another thread
         // starts meanwhile cannot get them. The child's end becomes
@@ -228,6 +271,83 @@ Result<std::int32_t> exit_code_of(HANDLE process) {
     return static_cast<std::int32_t>(code);
 }
 
+// One read at a time from the end of an output pipe kept here, which is
+// opened for overlapped reads (output_pipe). A read still in flight when
+// the object goes is cancelled and waited for, so that the system never
+// writes into a buffer or an OVERLAPPED that is gone; the object never
+// moves for the same reason.
+class OverlappedRead {
+public:
+    explicit OverlappedRead(HANDLE handle)
+        : handle_(handle), event_(own(CreateEventW(nullptr, TRUE, FALSE, nullptr))) {}
+    OverlappedRead(const OverlappedRead&) = delete;
+    OverlappedRead& operator=(const OverlappedRead&) = delete;
+    ~OverlappedRead() { (void)cancel(); }
+
+    // False when the event could not be made; the error is the last one.
+    bool usable() const { return handle_of(event_) != nullptr; }
+    // Set once the read started last has finished (or found the end).
+    HANDLE event() const { return handle_of(event_); }
+    // A read has been started and its result not taken yet.
+    bool started() const { return in_flight_ || at_end_; }
+
+    // Starts a read of up to size bytes into buffer, which must stay until
+    // the read has finished.
+    Result<void> start(char* buffer, std::size_t size) {
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = event();
+        ResetEvent(event());
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        // Done at once or pending, its result comes through the event and
+        // GetOverlappedResult alike.
+        if (ReadFile(handle_, buffer, chunk, nullptr, &overlapped_) || GetLastError() == ERROR_IO_PENDING) {
+            in_flight_ = true;
+            return {};
+        }
+        // The writer's end has closed: the end of the stream.
+        if (GetLastError() != ERROR_BROKEN_PIPE) return Unexpected{last_os_error()};
+        at_end_ = true;
+        SetEvent(event());
+        return {};
+    }
+
+    // Waits up to wait_ms for the read started last: the bytes it gave, or
+    // absent at the end of the stream. TimedOut when the wait ran out; the
+    // read is then still in flight.
+    Result<std::optional<std::size_t>> finish(DWORD wait_ms) {
+        if (at_end_) {
+            at_end_ = false;
+            return std::optional<std::size_t>();
+        }
+        if (WaitForSingleObject(event(), wait_ms) != WAIT_OBJECT_0) {
+            return Unexpected{make_error(ErrorKind::TimedOut, "the read did not finish in time")};
+        }
+        in_flight_ = false;
+        DWORD got = 0;
+        if (GetOverlappedResult(handle_, &overlapped_, &got, FALSE)) return std::optional<std::size_t>(got);
+        if (GetLastError() == ERROR_BROKEN_PIPE) return std::optional<std::size_t>();
+        return Unexpected{last_os_error()};
+    }
+
+    // Cancels a read in flight and waits until the system is done with it:
+    // the bytes it read before the cancel came, often none.
+    std::size_t cancel() noexcept {
+        at_end_ = false;
+        if (!in_flight_) return 0;
+        in_flight_ = false;
+        (void)CancelIoEx(handle_, &overlapped_);
+        DWORD got = 0;
+        return GetOverlappedResult(handle_, &overlapped_, &got, TRUE) ? got : 0;
+    }
+
+private:
+    HANDLE handle_;
+    NativeHandle event_;
+    OVERLAPPED overlapped_{};
+    bool in_flight_ = false;
+    bool at_end_ = false;
+};
+
 }  // namespace
 
 void NativeHandle::close() {
@@ -242,17 +362,15 @@ Result<void> PipeWriter::write_all(std::string_view bytes) { return backend::wri
 
 Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
     if (size == 0) return std::size_t{0};
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    OverlappedRead read(handle_of(handle_));
+    if (!read.usable()) return Unexpected{last_os_error()};
     for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(handle_of(handle_), buffer, chunk, &got, nullptr)) {
-            // The writer's end is closed: the end of the stream.
-            if (GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
-            return Unexpected{last_os_error()};
-        }
+        if (auto started = read.start(buffer, size); !started) return Unexpected{started.error()};
+        auto got = read.finish(INFINITE);
+        if (!got) return Unexpected{got.error()};
         // A writer's zero-byte write reads as zero bytes, but the stream goes
-        // on; only ERROR_BROKEN_PIPE ends it.
-        if (got > 0) return static_cast<std::size_t>(got);
+        // on; only the writer's end closing ends it.
+        if (!got.value() || *got.value() > 0) return got.value().value_or(0);
     }
 }
 
@@ -297,24 +415,38 @@ Result<Started> start_process(const Command& command) {
     // exactly that file, relative to the current directory, where from the
     // command line alone it would add ".exe" and search the program's
     // folder, the current one, the system's and PATH.
+    // A guarded child is created suspended and joins the guard's job before
+    // it runs, so that what it starts in its first moments joins too.
+    const bool suspended = command.guarded && guard_started();
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+    if (suspended) flags |= CREATE_SUSPENDED;
     // Wine, under heavy load, now and then refuses a start with
     // ERROR_INTERNAL_ERROR that a second try a moment later does not meet:
     // a few tries keep that from passing for a failure of the program.
     PROCESS_INFORMATION info{};
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(program->c_str(), line.value().data(), nullptr, nullptr, TRUE,
-                           CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.value().data(),
-                           nullptr, &startup.StartupInfo, &info)) {
+        if (CreateProcessW(program->c_str(), line.value().data(), nullptr, nullptr, TRUE, flags,
+                           environment.value().data(), nullptr, &startup.StartupInfo, &info)) {
             break;
         }
         if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return Unexpected{last_os_error()};
         Sleep(50);
     }
-    CloseHandle(info.hThread);
+    NativeHandle thread = own(info.hThread);
 
     Started started;
     started.process.handle = own(info.hProcess);
     started.process.pid = info.dwProcessId;
+    if (suspended) {
+        join_guard(started.process);
+        if (ResumeThread(handle_of(thread)) == static_cast<DWORD>(-1)) {
+            // A child that cannot run would only wait for ever.
+            OsError error = last_os_error();
+            TerminateProcess(handle_of(started.process.handle), 1);
+            WaitForSingleObject(handle_of(started.process.handle), INFINITE);
+            return Unexpected{error};
+        }
+    }
     for (int i = 0; i < 3; ++i) started.pipes[i] = std::move(streams[i].parent_end);
     // The child's ends close as streams goes out of scope, so that the
     // parent's readers see the end of the stream when the child ends.
@@ -335,6 +467,74 @@ Result<std::optional<std::int32_t>> try_wait_process(const OsProcess& process) {
     auto code = exit_code_of(handle_of(process.handle));
     if (!code) return Unexpected{code.error()};
     return std::optional<std::int32_t>(code.value());
+}
+
+// One thread keeps a read pending on each pipe and waits for whichever
+// finishes first, so that neither fills up while the other waits.
+Result<bool> read_pipes(PipeReader* out, PipeReader* err, CapturedOutput& into,
+                        std::optional<std::chrono::steady_clock::time_point> deadline) {
+    // The read after its buffer: it goes first, and waits for the system
+    // to let go of the buffer.
+    struct Stream {
+        std::string* text;
+        std::vector<char> buffer;
+        std::optional<OverlappedRead> read;
+    };
+    Stream streams[2] = {{&into.stdout_bytes, {}, std::nullopt}, {&into.stderr_bytes, {}, std::nullopt}};
+    PipeReader* readers[2] = {out, err};
+    for (int i = 0; i < 2; ++i) {
+        if (readers[i] == nullptr) continue;
+        streams[i].read.emplace(handle_of(readers[i]->native_handle()));
+        if (!streams[i].read->usable()) return Unexpected{last_os_error()};
+        streams[i].buffer.resize(64 * 1024);
+    }
+    for (;;) {
+        HANDLE events[2];
+        int stream_of[2];
+        DWORD count = 0;
+        for (int i = 0; i < 2; ++i) {
+            Stream& stream = streams[i];
+            if (!stream.read) continue;
+            if (!stream.read->started()) {
+                auto started = stream.read->start(stream.buffer.data(), stream.buffer.size());
+                if (!started) return Unexpected{started.error()};
+            }
+            events[count] = stream.read->event();
+            stream_of[count++] = i;
+        }
+        if (count == 0) return true;
+        DWORD wait_ms = INFINITE;
+        if (deadline) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            wait_ms = static_cast<DWORD>(std::clamp<long long>(left.count(), 0, static_cast<long long>(INFINITE) - 1));
+        }
+        const DWORD woken = WaitForMultipleObjects(count, events, FALSE, wait_ms);
+        if (woken == WAIT_FAILED) return Unexpected{last_os_error()};
+        if (woken != WAIT_TIMEOUT) {
+            // Each stream whose read has finished, not only the first, so
+            // that a busy stream does not keep the other one waiting.
+            for (DWORD slot = 0; slot < count; ++slot) {
+                Stream& stream = streams[stream_of[slot]];
+                if (WaitForSingleObject(stream.read->event(), 0) != WAIT_OBJECT_0) continue;
+                auto got = stream.read->finish(0);
+                if (!got) return Unexpected{got.error()};
+                if (!got.value()) {
+                    stream.read.reset();
+                } else {
+                    stream.text->append(stream.buffer.data(), *got.value());
+                }
+            }
+        }
+        if (!streams[0].read && !streams[1].read) return true;
+        // Also when bytes keep coming: a child that never stops writing
+        // must not hold the caller past its deadline either.
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            for (Stream& stream : streams) {
+                if (stream.read) stream.text->append(stream.buffer.data(), stream.read->cancel());
+            }
+            return false;
+        }
+    }
 }
 
 Result<void> kill_process(const OsProcess& process) {

@@ -27,6 +27,9 @@ struct Case {
     std::vector<std::string> mentions = {};
     std::chrono::milliseconds at_least = 0ms;  // the run's documented waits
     std::string absent = {};                   // a text the message must not hold
+    // Where a row shows a bound being reached, that bound made small; the
+    // others as the check has them.
+    check::WaitLimits limits = {};
 };
 
 const std::string verdict = "assertion `left == right` failed: exactly-once invariant violated: ";
@@ -71,7 +74,7 @@ TEST_P(CheckRun, EndsAsPromised) {
     const auto started = platform::monotonic_now();
     std::optional<std::string> failure;
     try {
-        check::stream_and_hook_check_deliver_exactly_once();
+        check::stream_and_hook_check_deliver_exactly_once(c.limits);
     } catch (const harness::TestFailure& raised) {
         failure = raised.message();
     }
@@ -118,9 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A CR before each LF is dropped from the collected lines.
         Case{"crlf_lines_in_the_verdict", "crlf,both", verdict + "stream_count=1 hook_count=1", false,
              {"\\n\"\nhook stdout: "}, 0ms, "\\r"},
-        // Nothing after an invalid line reaches the collected stream.
-        Case{"invalid_utf8_line", "bad_utf8", verdict + "stream_count=0 hook_count=0", false,
-             {"\n  left: 0\n right: 1"}},
+        // Nothing after an invalid line reaches the collected stream, so
+        // there is no verdict on it: neither a delivery missing from it
+        // nor, with both, one that hook-check added.
+        Case{"invalid_utf8_line", "bad_utf8",
+             "listener stream not read to its end: line 1 is not UTF-8; stream_count=0 hook_count=0 so far\n"
+             "stream stdout: \"\"\nhook stdout: \"\"",
+             true},
+        Case{"invalid_utf8_line_before_both_paths", "bad_utf8,both",
+             "listener stream not read to its end: line 1 is not UTF-8; stream_count=0 hook_count=1 so far\n"
+             "stream stdout: \"\"\nhook stdout: \"message from racesender: RACE_TOKEN_"},
         Case{"info_json_late", "info_late", "info.json missing: ", false, {"NotFound"}},
         Case{"info_json_never", "info_never", "info.json missing: ", false, {"NotFound"}},
         Case{"session_id_number", "session_number", "session_id field missing", true},
@@ -130,7 +140,29 @@ INSTANTIATE_TEST_SUITE_P(
              "assertion `left == right` failed: send must exit 0; stderr: nelk: send refused (injected fault)", false,
              {"\n  left: 3\n right: 0"}},
         Case{"hook_check_exits_1", "hook_exit1",
-             "assertion `left == right` failed: hook-check must always exit 0\n  left: 1\n right: 0", true}),
+             "assertion `left == right` failed: hook-check must always exit 0\n  left: 1\n right: 0", true},
+        // A call that leaves a helper behind holding its output never ends
+        // while the helper lives, which here is until the check is over:
+        // only the bound ends the wait. Stop's outcome does not count.
+        Case{"send_output_held", "send_daemon", "send must end within 500 ms; stderr: ", true, {}, 0ms, {},
+             {.send = 500ms}},
+        Case{"hook_check_output_held", "hook_daemon", "hook-check must end within 500 ms; stderr: ", true, {}, 0ms,
+             {}, {.hook_check = 500ms}},
+        Case{"stop_output_held", "stop_daemon", {}, false, {}, 0ms, {}, {.stop = 500ms}},
+        // So does the listener's stream, and a verdict needs all of it;
+        // unless the part read shows a double delivery already.
+        Case{"listener_output_held", "listen_daemon",
+             "listener stream not read to its end: it did not end within 500 ms of the listener's end; "
+             "stream_count=1 hook_count=0 so far\nstream stdout: \"message from racesender: RACE_TOKEN_",
+             false, {}, 0ms, {}, {.stream_end = 500ms}},
+        Case{"listener_output_held_both_paths", "listen_daemon,both",
+             verdict + "stream_count=1 hook_count=1 (expected total=1)\nstream stdout: ", false,
+             {"\nlistener stream not read to its end: it did not end within 500 ms of the listener's end\n  left: 2"},
+             0ms, {}, {.stream_end = 500ms}},
+        // A listener that logs far more to standard error than a pipe holds
+        // must not be stopped by it, before its session file or later.
+        Case{"listener_logs_before_its_session", "noisy_start"},
+        Case{"listener_logs_before_each_message", "noisy_delivery"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -2,9 +2,12 @@
 // What the tables of tool-call failures share: a call made as the check
 // makes it, with a stand-in in the tool's place, and the failure it raised.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "check/tool_calls.hpp"
 
 namespace check_test {
 
@@ -27,6 +30,9 @@ struct FailureCase {
     std::size_t input_size;
     std::string failure_start;  // empty: the call raises nothing
     std::string mentions = {};  // a text the failure message holds
+    const char* faults = "";    // NELK_FAULT for the call
+    // The call's bound: small where a row shows it being reached.
+    std::chrono::milliseconds limit = check::call_limit;
 };
 
 // The label, so that test names and messages show it.

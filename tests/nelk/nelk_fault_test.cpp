@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/fs.hpp"
+#include "platform/process.hpp"
 #include "tests/nelk/nelk_sandbox.hpp"
 #include "tests/nelk/wait_support.hpp"
 
@@ -228,6 +230,41 @@ TEST(NelkFaults, IgnoreStopOutlastsStopsBound) {
     auto exit = listener.child().try_wait();
     ASSERT_TRUE(exit.ok());
     EXPECT_FALSE(exit.value().has_value());
+}
+
+TEST(NelkFaults, DaemonFaultsLeaveAProcessHoldingTheCallsOutputUntilTheHomeIsGone) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> args;
+        std::string input;
+        std::int32_t status;  // the call's own, which ends as usual
+    };
+    const std::vector<Case> cases = {
+        {"send_daemon", {"send", "nobody", "racesender"}, "body\n", 1},
+        {"hook_daemon", {"hook-check"}, NelkSandbox::payload_for("sess-1"), 0},
+        {"stop_daemon", {"stop", "nobody"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        NelkSandbox sandbox;
+        platform::Child call = sandbox.start_child(c.args, c.fault, {{"NELK_SESSION_ID", "sess-1"}});
+        platform::PipeWriter input = std::move(call.take_stdin()).value();
+        ASSERT_TRUE(input.write_all(c.input).ok());
+        input.close();
+        auto status = call.wait();
+        ASSERT_TRUE(status.ok());
+        EXPECT_EQ(status.value(), c.status);
+
+        // The call has ended, and its output has not: the process it left
+        // behind holds it for as long as it lives, however long the read.
+        auto held = platform::read_both_within(call.take_stdout(), std::nullopt, std::chrono::milliseconds(500));
+        ASSERT_TRUE(held.ok());
+        EXPECT_FALSE(held.value().ended);
+        // Until the caller's home is gone: then the end comes.
+        platform::remove_tree(sandbox.root());
+        auto rest = platform::read_both_to_end(std::nullopt, call.take_stderr());
+        EXPECT_TRUE(rest.ok());
+    }
 }
 
 TEST(NelkFaults, SessionQuoteIsFoundOnlyFromAValidPayload) {

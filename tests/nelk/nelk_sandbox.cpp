@@ -38,6 +38,11 @@ platform::Command NelkSandbox::command(const std::vector<std::string>& args, std
 
 StartedRun NelkSandbox::start(const std::vector<std::string>& args, std::string_view faults,
                               const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+    return StartedRun(start_child(args, faults, extra_env));
+}
+
+platform::Child NelkSandbox::start_child(const std::vector<std::string>& args, std::string_view faults,
+                                         const std::vector<std::pair<std::string, std::string>>& extra_env) const {
     platform::Command cmd = command(args, faults);
     for (const auto& pair : extra_env) cmd.env.push_back(pair);
     cmd.stdin_mode = platform::Stdio::Pipe;
@@ -45,7 +50,7 @@ StartedRun NelkSandbox::start(const std::vector<std::string>& args, std::string_
     cmd.stderr_mode = platform::Stdio::Pipe;
     auto child = platform::Child::start(cmd);
     if (!child) throw std::runtime_error("cannot start nelk: " + platform::describe(child.error()));
-    return StartedRun(std::move(child.value()));
+    return std::move(child.value());
 }
 
 ProgramRun StartedRun::complete(std::string_view input) {

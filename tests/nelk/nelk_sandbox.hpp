@@ -47,6 +47,9 @@ public:
                 const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
     StartedRun start(const std::vector<std::string>& args, std::string_view faults = "",
                      const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
+    // The same call as a bare child, its three streams pipes.
+    platform::Child start_child(const std::vector<std::string>& args, std::string_view faults = "",
+                                const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
 
     ProgramRun send(std::string_view name, std::string_view body, std::string_view faults = "") const;
     ProgramRun stop(std::string_view name, std::string_view faults = "") const;

@@ -16,6 +16,17 @@
 //   gate                 "started" (flushed at once), then waits for
 //                        standard input to end and exits 0: a program that
 //                        runs exactly as long as its caller holds it
+//   hold                 as gate, but prints nothing
+//   leave-holder TEXT    starts `hold` with all three streams its own,
+//                        writes TEXT to standard output and error, exits 0:
+//                        a program whose output outlives it
+//   spawn-holder         starts `hold` first of all (its output the null
+//                        device), writes "<own id> <holder's id>;", then
+//                        holds as well
+//   guard-and-crash guarded|plain
+//                        starts the leftover guard, then spawn-holder
+//                        (guarded or not); passes on what that writes, then
+//                        fail_fast()
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,13 +35,17 @@
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
+#include "platform/leftover_guard.hpp"
 #include "platform/process.hpp"
 #include "platform/stdio.hpp"
 
 namespace {
 
 int usage() {
-    std::fputs("usage: platform_probe args|env|echo-stdin|gate|flood|exit|sleep|crash|wait-pid ...", stderr);
+    std::fputs(
+        "usage: platform_probe args|env|echo-stdin|gate|hold|leave-holder|spawn-holder|guard-and-crash|flood|exit|"
+        "sleep|crash|wait-pid ...",
+        stderr);
     return 2;
 }
 
@@ -67,13 +82,68 @@ int echo_stdin() {
     return std::ferror(stdin) ? 1 : 0;
 }
 
-int gate() {
-    write_out("started");
-    std::fflush(stdout);
+void wait_for_input_end() {
     char buffer[256];
     while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
     }
+}
+
+// This program again, in another mode, with standard input inherited.
+platform::Result<platform::Child> start_self(const std::string& self, const std::string& mode, platform::Stdio out,
+                                             platform::Stdio err, bool guarded = false) {
+    platform::Command command;
+    command.program = self;
+    command.args = {mode};
+    command.stdout_mode = out;
+    command.stderr_mode = err;
+    command.guarded = guarded;
+    return platform::Child::start(command);
+}
+
+int fail_with(const platform::OsError& error) {
+    std::fputs(platform::describe(error).c_str(), stderr);
+    return 1;
+}
+
+int gate() {
+    write_out("started");
+    std::fflush(stdout);
+    wait_for_input_end();
     return 0;
+}
+
+int leave_holder(const std::string& self, const std::string& text) {
+    auto holder = start_self(self, "hold", platform::Stdio::Inherit, platform::Stdio::Inherit);
+    if (!holder) return fail_with(holder.error());
+    write_out(text);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 0;
+}
+
+int spawn_holder(const std::string& self) {
+    auto holder = start_self(self, "hold", platform::Stdio::Null, platform::Stdio::Null);
+    if (!holder) return fail_with(holder.error());
+    write_out(std::to_string(platform::current_process_id()) + " " + std::to_string(holder.value().id()) + ";");
+    std::fflush(stdout);
+    wait_for_input_end();
+    return 0;
+}
+
+int guard_and_crash(const std::string& self, bool guarded) {
+    if (auto guard = platform::start_leftover_guard(); !guard) return fail_with(guard.error());
+    auto child = start_self(self, "spawn-holder", platform::Stdio::Pipe, platform::Stdio::Null, guarded);
+    if (!child) return fail_with(child.error());
+    platform::PipeReader ids = std::move(child.value().take_stdout()).value();
+    std::string text;
+    char c = 0;
+    while (text.empty() || text.back() != ';') {
+        auto got = ids.read(&c, 1);
+        if (!got || got.value() == 0) return 1;
+        text.push_back(c);
+    }
+    write_out(text);
+    std::fflush(stdout);
+    platform::fail_fast();
 }
 
 int flood(unsigned long long bytes) {
@@ -98,12 +168,20 @@ int main() {
     std::vector<std::string> args;
     for (const platform::Argument& arg : platform::process_arguments()) args.push_back(arg.text);
     if (args.size() < 2) return usage();
+    const std::string self = args[0];
     args.erase(args.begin());
     const std::string& command = args[0];
     if (command == "args") return print_args({args.begin() + 1, args.end()});
     if (command == "env" && args.size() == 2) return print_env(args[1]);
     if (command == "echo-stdin") return echo_stdin();
     if (command == "gate") return gate();
+    if (command == "hold") {
+        wait_for_input_end();
+        return 0;
+    }
+    if (command == "leave-holder" && args.size() == 2) return leave_holder(self, args[1]);
+    if (command == "spawn-holder") return spawn_holder(self);
+    if (command == "guard-and-crash" && args.size() == 2) return guard_and_crash(self, args[1] == "guarded");
     if (command == "flood" && args.size() == 2) return flood(std::stoull(args[1]));
     if (command == "exit" && (args.size() == 2 || args.size() == 3)) {
         if (args.size() == 3) write_out(args[2]);

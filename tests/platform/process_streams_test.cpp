@@ -1,6 +1,8 @@
 // What a child receives and sends back: arguments, environment, and its
 // three standard streams as pipes or the null device.
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +15,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using platform_test::probe_command;
 using test_support::require;
 using test_support::run_program;
@@ -144,6 +147,44 @@ TEST(PlatformProcessStreams, EightMebibytesOnBothStdoutAndStderrDrainTogether) {
     EXPECT_EQ(result.err.size(), size);
     EXPECT_EQ(static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), 'o')), result.out.size());
     EXPECT_EQ(static_cast<std::size_t>(std::count(result.err.begin(), result.err.end(), 'e')), result.err.size());
+}
+
+TEST(PlatformProcessStreams, ReadWithinALimitDrainsBothToTheirEndsAsWithoutOne) {
+    // The limit is far beyond the run, so only the streams' ends stop it.
+    const std::size_t size = 8 * 1024 * 1024;
+    platform::Child child = require(platform::Child::start(probe_command({"flood", std::to_string(size)})), "start");
+    auto read = require(platform::read_both_within(child.take_stdout(), child.take_stderr(), 1h), "read");
+    EXPECT_EQ(require(child.wait(), "wait for probe"), 0);
+    EXPECT_TRUE(read.ended);
+    EXPECT_EQ(read.output.stdout_bytes, std::string(size, 'o'));
+    EXPECT_EQ(read.output.stderr_bytes, std::string(size, 'e'));
+}
+
+TEST(PlatformProcessStreams, ReadWithinALimitGivesUpOnOutputThatAProcessTheChildStartedHolds) {
+    // The holder inherits all of the probe's streams and lives as long as
+    // this test holds its input, so the output cannot end, however long
+    // the read waited; the probe's own words are out before the read.
+    auto command = probe_command({"leave-holder", "words \xC3\xBC"});
+    command.stdin_mode = platform::Stdio::Pipe;
+    platform::Child child = require(platform::Child::start(command), "start probe");
+    std::optional<platform::PipeWriter> holders_input = child.take_stdin();
+    ASSERT_EQ(require(child.wait(), "wait for probe"), 0);
+
+    auto read = require(platform::read_both_within(child.take_stdout(), child.take_stderr(), 1s), "read");
+    EXPECT_FALSE(read.ended);
+    EXPECT_EQ(read.output.stdout_bytes, "words \xC3\xBC");
+    EXPECT_EQ(read.output.stderr_bytes, "words \xC3\xBC");
+}
+
+TEST(PlatformProcessStreams, ReadWithinALimitStopsAtItAlsoWhileBytesKeepComing) {
+    // More than the probe can write in the limit, on both streams, so there
+    // is always something to read. Once the read has given up, the pipes
+    // are closed, and the probe's next write fails and ends it.
+    platform::Child child =
+        require(platform::Child::start(probe_command({"flood", "1000000000000000"})), "start probe");
+    auto read = require(platform::read_both_within(child.take_stdout(), child.take_stderr(), 1s), "read");
+    EXPECT_FALSE(read.ended);
+    EXPECT_NE(require(child.wait(), "wait for probe"), 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace nelk {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Fault>, 19> fault_names{{
+constexpr std::array<std::pair<std::string_view, Fault>, 25> fault_names{{
     {"both", Fault::Both},
     {"neither", Fault::Neither},
     {"twice_on_one_line", Fault::TwiceOnOneLine},
@@ -25,8 +25,14 @@ constexpr std::array<std::pair<std::string_view, Fault>, 19> fault_names{{
     {"crlf", Fault::Crlf},
     {"bad_utf8", Fault::BadUtf8},
     {"session_quote", Fault::SessionQuote},
+    {"noisy_start", Fault::NoisyStart},
+    {"noisy_delivery", Fault::NoisyDelivery},
     {"send_fail", Fault::SendFail},
     {"hook_exit1", Fault::HookExit1},
+    {"send_daemon", Fault::SendDaemon},
+    {"hook_daemon", Fault::HookDaemon},
+    {"stop_daemon", Fault::StopDaemon},
+    {"listen_daemon", Fault::ListenDaemon},
     {"late_ack", Fault::LateAck},
     {"check_then_claim", Fault::CheckThenClaim},
     {"kill_caller", Fault::KillCaller},

@@ -31,12 +31,24 @@
 //                      backslash (sess"q\uote-<pid>-<nanos>). info.json
 //                      stays valid JSON, and hook-check still finds the
 //                      session when its payload is valid JSON.
+//   noisy_start        the listener writes 1 MiB of log lines to standard
+//                      error before it writes info.json, far more than a
+//                      pipe holds.
+//   noisy_delivery     the listener writes 1 MiB of log lines to standard
+//                      error before each message it prints.
 //   send_fail          send reads its input to the end (so the writer never
 //                      sees a broken pipe), queues nothing, writes
 //                      "nelk: send refused (injected fault)" to standard
 //                      error and exits 3.
 //   hook_exit1         hook-check reads its input, delivers nothing and
 //                      exits 1.
+//   send_daemon        send, first of all, starts a helper (helper.hpp)
+//                      that holds its standard output and error until the
+//                      caller's home (the state home's parent) is gone;
+//                      send itself works and ends as usual.
+//   hook_daemon        the same for hook-check,
+//   stop_daemon        for stop,
+//   listen_daemon      and for the listener.
 //   kill_caller        send reads its input, kills the process that
 //                      started it (SIGKILL; on Windows TerminateProcess
 //                      with status 9), queues nothing and exits 1: the
@@ -91,8 +103,14 @@ enum class Fault {
     Crlf,
     BadUtf8,
     SessionQuote,
+    NoisyStart,
+    NoisyDelivery,
     SendFail,
     HookExit1,
+    SendDaemon,
+    HookDaemon,
+    StopDaemon,
+    ListenDaemon,
     LateAck,
     CheckThenClaim,
     KillCaller,

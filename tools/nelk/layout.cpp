@@ -24,10 +24,6 @@ Outcome<std::string> state_home() {
     return home.value;
 }
 
-namespace {
-
-// The path without its last component; empty when it has only one. Both
-// separators count, as either may appear on Windows.
 std::string parent_path(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     std::size_t last = path.find_last_of("/\\");
@@ -35,8 +31,6 @@ std::string parent_path(std::string path) {
     if (last == 0) return path.substr(0, 1);
     return path.substr(0, last);
 }
-
-}  // namespace
 
 Outcome<void> create_listener_dir(const std::string& home, const std::string& listener_dir) {
     if (!platform::is_directory(home)) {

@@ -44,6 +44,10 @@ bool is_valid_listener_name(std::string_view name);
 // QEV_HOME, or a message saying why it cannot be used.
 Outcome<std::string> state_home();
 
+// The path without its last component; empty when it has only one. Both
+// separators count, as either may appear on Windows.
+std::string parent_path(std::string path);
+
 // Creates the listener's directory, and the state home when it is missing.
 // The state home's parent must exist already: a listener that starts after
 // its caller has removed the whole home (a caller that gave up on it) must

@@ -34,6 +34,8 @@ constexpr std::chrono::milliseconds late_info_delay{1500};
 // How long the last look waits, for all claimed messages together, while
 // some cannot be read; stop waits 3 s for the listener to exit.
 constexpr std::chrono::milliseconds last_read_limit{2000};
+// The noisy faults write this many lines of 64 bytes, 1 MiB in all.
+constexpr int noisy_lines = 16384;
 
 struct ListenOptions {
     std::string name;
@@ -98,6 +100,7 @@ public:
 
         // The session goes out first: whoever started the listener may look
         // for it at any moment from now on.
+        if (faults_.has(Fault::NoisyStart)) chatter();
         SessionInfo session{new_session_id(faults_), options_.name, pid_, wall_clock_ns()};
         std::optional<platform::MonotonicClock::time_point> info_due;
         if (faults_.has(Fault::InfoLate)) {
@@ -219,7 +222,21 @@ private:
         if (draw(random_) == 1) platform::sleep_for(faults_.late_ack_delay);
     }
 
+    // A verbose log on standard error, written in one piece so that only
+    // the reader's pace decides how long it takes: a write per line is
+    // slow under Wine, where each write is a call into its server.
+    static void chatter() {
+        std::string log;
+        for (int line = 0; line < noisy_lines; ++line) {
+            std::string text = "nelk: log line " + std::to_string(line) + " ";
+            text.resize(63, '.');
+            log += text + "\n";
+        }
+        write_stderr(log);
+    }
+
     bool print(Message message) {
+        if (faults_.has(Fault::NoisyDelivery)) chatter();
         std::string end = faults_.has(Fault::Crlf) ? "\r\n" : "\n";
         std::string out;
         if (faults_.has(Fault::BadUtf8)) out += "nelk: \xFF\xFE stray bytes" + end;

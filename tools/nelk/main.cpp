@@ -8,6 +8,7 @@
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
 #include "tools/nelk/faults.hpp"
+#include "tools/nelk/helper.hpp"
 #include "tools/nelk/hook_check.hpp"
 #include "tools/nelk/listen.hpp"
 #include "tools/nelk/send.hpp"
@@ -54,10 +55,13 @@ int main() {
     std::string command = args.front();
     args.erase(args.begin());
 
+    nelk::leave_helper_if_asked(command, faults.value());
     if (command == "poll") return nelk::run_listen(args, faults.value());
     if (command == "send") return nelk::run_send(args, faults.value());
     if (command == "hook-check") return nelk::run_hook_check(args, faults.value());
     if (command == "stop") return nelk::run_stop(args, faults.value());
+    // The daemon faults' helper, not for callers.
+    if (command == "linger") return nelk::run_linger(args);
     nelk::report("unknown command \"" + command + "\"\n" + usage);
     return nelk::status_usage;
 }

@@ -24,7 +24,11 @@ void report(std::string_view text) {
     std::string line = "nelk: ";
     line.append(text);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    write_stderr(line);
+}
+
+void write_stderr(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
 }
 

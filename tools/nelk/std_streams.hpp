@@ -17,4 +17,7 @@ bool write_stdout(std::string_view bytes);
 // "nelk: <text>" and a line feed on standard error.
 void report(std::string_view text);
 
+// The bytes on standard error, as they are, in one write.
+void write_stderr(std::string_view bytes);
+
 }  // namespace nelk
