@@ -57,9 +57,17 @@ std::size_t mapping_size() {
 char* room_start(void* mapping) { return static_cast<char*>(mapping) + page_size(); }
 
 // The free rooms (their mappings), under one lock that each thread takes
-// twice, for a few instructions.
-std::mutex free_rooms_lock;
-std::vector<void*>* free_rooms = nullptr;  // never freed: threads end after static destructors
+// twice, for a few instructions. Never destroyed: threads may end after
+// the static destructors have run.
+struct FreeRooms {
+    std::mutex lock;
+    std::vector<void*> mappings;
+};
+
+FreeRooms& free_rooms() {
+    static FreeRooms* const rooms = new FreeRooms();
+    return *rooms;
+}
 
 void* new_room() {
     void* mapping = mmap(nullptr, mapping_size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
@@ -73,10 +81,11 @@ void* new_room() {
 
 void* take_room() {
     {
-        std::lock_guard<std::mutex> held(free_rooms_lock);
-        if (free_rooms != nullptr && !free_rooms->empty()) {
-            void* mapping = free_rooms->back();
-            free_rooms->pop_back();
+        FreeRooms& rooms = free_rooms();
+        std::lock_guard<std::mutex> held(rooms.lock);
+        if (!rooms.mappings.empty()) {
+            void* mapping = rooms.mappings.back();
+            rooms.mappings.pop_back();
             return mapping;
         }
     }
@@ -85,10 +94,10 @@ void* take_room() {
 
 void give_back_room(void* mapping) {
     try {
-        std::lock_guard<std::mutex> held(free_rooms_lock);
-        if (free_rooms == nullptr) free_rooms = new std::vector<void*>();
-        if (free_rooms->size() < most_rooms_kept) {
-            free_rooms->push_back(mapping);
+        FreeRooms& rooms = free_rooms();
+        std::lock_guard<std::mutex> held(rooms.lock);
+        if (rooms.mappings.size() < most_rooms_kept) {
+            rooms.mappings.push_back(mapping);
             return;
         }
     } catch (...) {

@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                 one_test("crash_by_stack_overflow"),
                 crash_line(stack_overflow, "crash_by_stack_overflow") +
                     "---- crash_by_stack_overflow stdout ----\nabout to overflow the stack\n"},
-        // The worker takes the room that the worker before it gave back.
+        // A worker after another (on POSIX it takes the alternate stack
+        // that the one before gave back).
         RunCase{"stack_overflow_after_another_test",
                 {"--test-threads", "1", "--exact", "a_fails", "crash_by_stack_overflow"},
                 {},
