@@ -114,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
                 one_test("crash_by_stack_overflow"),
                 crash_line(stack_overflow, "crash_by_stack_overflow") +
                     "---- crash_by_stack_overflow stdout ----\nabout to overflow the stack\n"},
+        // A worker after another (on POSIX it takes the alternate stack
+        // that the one before gave back).
+        RunCase{"stack_overflow_after_another_test",
+                {"--test-threads", "1", "--exact", "a_fails", "crash_by_stack_overflow"},
+                {},
+                stack_overflow_status,
+                "\nrunning 2 tests\ntest a_fails ... FAILED\ntest crash_by_stack_overflow ... ",
+                crash_line(stack_overflow, "crash_by_stack_overflow") +
+                    "---- crash_by_stack_overflow stdout ----\nabout to overflow the stack\n"},
         RunCase{"stack_overflow_on_a_thread_of_the_test",
                 {"--test-threads", "1", "--exact", "crash_by_stack_overflow_on_its_thread"},
                 {},

@@ -1,10 +1,16 @@
 // Contract points that only POSIX can show; CMake leaves this file out of
 // the Windows build. Each test says what Windows lacks.
 #include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "platform/crash_stack.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
@@ -142,5 +148,46 @@ INSTANTIATE_TEST_SUITE_P(Started, PlatformPosixInterrupt,
                                          InheritedDisposition{"with_sigterm_ignored", false, true},
                                          InheritedDisposition{"with_neither_ignored", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The crash watcher's room that a new thread is given, as the kernel has
+// it. A sanitizer's own alternate stack, which a thread would keep, is
+// set aside for the call and put back before the thread ends, so that the
+// room is ours and the sanitizer releases only its own.
+stack_t room_of_a_new_thread() {
+    stack_t room{};
+    std::thread([&] {
+        stack_t sanitizers{};
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, &sanitizers);
+        platform::make_room_for_crash_watcher();
+        sigaltstack(nullptr, &room);
+        if (!(sanitizers.ss_flags & SS_DISABLE)) sigaltstack(&sanitizers, nullptr);
+    }).join();
+    return room;
+}
+
+bool is_mapped(const stack_t& room) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(room.ss_sp) / page * page;
+    unsigned char resident = 0;
+    // mincore fails with ENOMEM for an address that nothing maps.
+    return mincore(reinterpret_cast<void*>(start), 1, &resident) == 0 || errno != ENOMEM;
+}
+
+TEST(PlatformPosixCrashRoom, OutlivesItsThreadForTheNextOneToTake) {
+    // An alternate signal stack mapped and unmapped per thread made every
+    // thread start wait for the process's memory-map lock and made the
+    // kernel flush the address caches of every processor that runs the
+    // process. Windows has no alternate stacks: its room is a stack
+    // guarantee, part of the thread's own stack.
+    const stack_t first = room_of_a_new_thread();
+    ASSERT_FALSE(first.ss_flags & SS_DISABLE);
+    EXPECT_TRUE(is_mapped(first));
+
+    const stack_t second = room_of_a_new_thread();
+    EXPECT_EQ(second.ss_sp, first.ss_sp);
+    EXPECT_EQ(second.ss_size, first.ss_size);
+}
 
 }  // namespace

@@ -57,8 +57,12 @@ public:
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
             std::optional<platform::Thread> worker =
                 start_test(options_, force_ignore, entry.id, *entry.test, results_);
+            // The worker's end first: it sends its result before it ends, so
+            // the result is there by then, and this thread is woken once per
+            // test instead of twice (by the result, then by the end).
+            const bool escaped_failure = join_worker(worker);
             FinishedTest result = receive_result_of(entry.id);
-            wait_for_worker(worker, result);
+            note_worker_end(escaped_failure, result);
             const bool failed = result.outcome.is_failure();
             if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
             if (failed && options_.fail_fast) return stop_early();

@@ -13,6 +13,9 @@ RunningTable::RunningTable(std::size_t count)
 RunningSlot* RunningTable::take(const TestDescriptor& test, std::shared_ptr<const CaptureBuffer> buffer) noexcept {
     for (std::size_t at = 0; at < count_; ++at) {
         RunningSlot& slot = slots_[at];
+        // Read before the exchange: a failed exchange still takes the slot's
+        // cache line from the processor of the test that holds it.
+        if (slot.state.load(std::memory_order_relaxed) != free) continue;
         std::uintptr_t expected = free;
         if (!slot.state.compare_exchange_strong(expected, busy)) continue;
         slot.entry.test = &test;

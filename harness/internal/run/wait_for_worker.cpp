@@ -2,12 +2,20 @@
 
 namespace harness {
 
-void wait_for_worker(std::optional<platform::Thread>& worker, FinishedTest& result) {
-    if (!worker || !worker->joinable()) return;
+bool join_worker(std::optional<platform::Thread>& worker) {
+    if (!worker || !worker->joinable()) return false;
     auto joined = worker->join();
-    if (joined && joined.value().escaped_failure && result.outcome.is<TestOutcome::Ok>()) {
+    return joined && joined.value().escaped_failure;
+}
+
+void note_worker_end(bool escaped_failure, FinishedTest& result) {
+    if (escaped_failure && result.outcome.is<TestOutcome::Ok>()) {
         result.outcome = TestOutcome::FailedWithMessage{panicked_after_success_message};
     }
+}
+
+void wait_for_worker(std::optional<platform::Thread>& worker, FinishedTest& result) {
+    note_worker_end(join_worker(worker), result);
 }
 
 }  // namespace harness

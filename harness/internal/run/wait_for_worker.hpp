@@ -1,5 +1,5 @@
 #pragma once
-// Waiting for a test's worker thread once its result has come.
+// Waiting for a test's worker thread, and what its end does to the result.
 
 #include <optional>
 
@@ -10,9 +10,15 @@ namespace harness {
 
 inline constexpr const char* panicked_after_success_message = "panicked after reporting success";
 
-// Joins the worker (when there is one). A failure that escaped the thread
-// after it sent its result turns an Ok outcome into FailedWithMessage;
-// any other outcome stays.
+// Joins the worker (when there is one): whether a failure escaped its
+// thread.
+bool join_worker(std::optional<platform::Thread>& worker);
+
+// A failure that escaped the thread after it sent its result turns an Ok
+// outcome into FailedWithMessage; any other outcome stays.
+void note_worker_end(bool escaped_failure, FinishedTest& result);
+
+// Once the worker's result has come: both of the above.
 void wait_for_worker(std::optional<platform::Thread>& worker, FinishedTest& result);
 
 }  // namespace harness
