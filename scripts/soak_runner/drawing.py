@@ -1,0 +1,23 @@
+"""The picture of the runs written beside their table: drawn where it can
+be, otherwise one line that says why not, and the soak goes on."""
+
+import dataclasses
+
+from . import packages, picture
+from .output import say
+from .text import visible
+
+
+def draw_picture(runs, path):
+    counted = [r for r in runs if r.counted()]
+    failed = sum(1 for r in counted if not r.passed())
+    title = f"{len(counted)} runs, {failed} not passed"
+    shown = [dataclasses.replace(r, cls=visible(r.cls)) for r in runs]
+    why = picture.nothing_to_draw(shown) or packages.ensure_module("matplotlib", "python3-matplotlib")
+    if why is None:
+        try:
+            picture.draw(shown, path, title)
+        except ImportError:
+            why = "matplotlib is not installed (Debian's python3-matplotlib)"
+    if why:
+        say(f"drew no picture: {why}")

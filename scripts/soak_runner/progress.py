@@ -1,0 +1,38 @@
+"""Progress on standard error: a bar on a terminal, otherwise a line every
+10 %: of the runs, or of the time when only --duration bounds the soak."""
+
+import sys
+import time
+
+
+class Progress:
+    def __init__(self, options, started_at):
+        self.runs = options.runs
+        self.duration = options.duration
+        self.started_at = started_at
+        self.terminal = sys.stderr.isatty()
+        self.tenths = 0
+        self.shown = False
+
+    def update(self, finished):
+        if self.runs is not None:
+            fraction, tenths = finished / self.runs, finished * 10 // self.runs
+            line = f"soak: {finished} of {self.runs} runs done"
+        else:
+            elapsed = time.monotonic() - self.started_at
+            fraction = min(1.0, elapsed / self.duration)
+            tenths = int(fraction * 10)
+            line = f"soak: {finished} runs done, {int(elapsed)} s of {self.duration} s"
+        if self.terminal:
+            width = 40
+            sys.stderr.write(f"\r[{'#' * int(fraction * width):<{width}}] {finished}" +
+                             (f"/{self.runs}" if self.runs is not None else " runs"))
+            sys.stderr.flush()
+            self.shown = True
+        elif tenths != self.tenths:
+            self.tenths = tenths
+            print(line, file=sys.stderr, flush=True)
+
+    def close(self):
+        if self.shown:
+            print(file=sys.stderr, flush=True)
