@@ -14,15 +14,29 @@ from .text import visible
 MERGED_PICTURE = "soak-merged.svg"
 
 
+def distinct(names):
+    """The folders named, each once, by the name it was first given (a
+    folder named twice, as good, good/ and ./good, is read once)."""
+    seen = set()
+    kept = []
+    for name in names:
+        name = name.rstrip("/") or "/"
+        where = os.path.realpath(name)
+        if where not in seen:
+            seen.add(where)
+            kept.append(name)
+    return kept
+
+
 def merge(names):
     if not names:
         raise UsageError("--merge needs at least one folder of results")
-    names = [name.rstrip("/") or "/" for name in names]
-    for name in names:
-        if not os.path.isfile(os.path.join(CALLER_DIR, name, RESULTS)):
-            raise UsageError(f"no results.jsonl in {visible(name)}")
     # Named as given, read from where the caller is.
     os.chdir(CALLER_DIR)
+    names = distinct(names)
+    for name in names:
+        if not os.path.isfile(os.path.join(name, RESULTS)):
+            raise UsageError(f"no results.jsonl in {visible(name)}")
     folders = [read_folder(name) for name in names]
     print_lines(table(folders))
     draw_picture([r for folder in folders for r in folder.runs], MERGED_PICTURE)

@@ -119,8 +119,8 @@ Ctrl-C or SIGTERM: no further run starts, the runs in flight are
 interrupted (they clean up after themselves) and recorded with the class
 "interrupted", and the table of the runs that finished is printed.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
-or the build failed; 2 when the command line is wrong, ARGS included;
-130 (Ctrl-C) or 143 (SIGTERM) when interrupted.
+when no run was counted, or when the build failed; 2 when the command line
+is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM) when interrupted.
 Each run gets SOAK_RUN (1..K) in its environment; when SOAK_WRAPPER is set,
 it is put in front of every run but not the --list check (tests use it to
 inject faults into a share of the runs).

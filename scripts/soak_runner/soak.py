@@ -142,7 +142,8 @@ def soak(options):
         shutil.rmtree(results_dir, ignore_errors=True)
     else:
         draw_picture(folder.runs, os.path.join(results_dir, "runs.svg"))
-        what = "results.jsonl" if passed else "results.jsonl, and run-N/stdout and run-N/stderr of each failed run"
+        failed = any(r.counted() and not r.passed() for r in folder.runs)
+        what = "results.jsonl, and run-N/stdout and run-N/stderr of each failed run" if failed else "results.jsonl"
         print_lines([f"kept: {results_dir} ({what})"])
     if hunt.stop_signal is not None:
         of = f" of {options.runs}" if options.runs is not None else ""

@@ -42,10 +42,13 @@ def percentile_95(times):
     return times[(len(times) * 95 + 99) // 100 - 1]
 
 
+NO_RESULT = "no result: no run was counted"
+
+
 def table(folders, stopped_by=None):
     """The table's lines over the folders' runs. Runs are named by folder
     only when there are several; interrupted runs are counted apart."""
-    merged = sum(1 for folder in folders if folder.runs) > 1
+    merged = len(folders) > 1
     every = [r for folder in folders for r in folder.runs]
     counted = [r for r in every if r.counted()]
     passed = sum(1 for r in counted if r.passed())
@@ -57,11 +60,11 @@ def table(folders, stopped_by=None):
         lines.append(f"stopped after {stopped_by}")
     if merged:
         for folder in folders:
-            if not folder.runs:
-                continue
             hosts = ", ".join(visible(h) for h in sorted({str(r.host) for r in folder.runs}))
-            lines.append(f"from {visible(folder.name)}: {len(folder.runs)} runs on {hosts}")
+            lines.append(f"from {visible(folder.name)}: {len(folder.runs)} runs" + (f" on {hosts}" if hosts else ""))
     lines.append(f"runs passed: {passed} of {len(counted)}")
+    if not counted:
+        lines.append(NO_RESULT)
     if failed:
         lines.append(f"runs failed: {len(failed)}")
         groups = {}
@@ -79,4 +82,7 @@ def table(folders, stopped_by=None):
 
 
 def all_passed(folders):
-    return all(r.passed() or not r.counted() for folder in folders for r in folder.runs)
+    """Whether the runs passed: every counted run passed, and there was
+    one; interrupted runs count for nothing."""
+    counted = [r for folder in folders for r in folder.runs if r.counted()]
+    return bool(counted) and all(r.passed() for r in counted)

@@ -70,8 +70,36 @@ class TableTest(unittest.TestCase):
         self.assertIn("     1  \\x1b]0;owned\\x07", lines)
         self.assertIn("        ci\\x1b[H: run 1", lines)
 
+    def test_every_folder_of_several_gets_its_line(self):
+        folders = [Folder("ci-1", [run(1)]), Folder("ci-2", []), Folder("ci-3", [run(1, "interrupted", host="b")])]
+        self.assertEqual(table(folders)[:3], ["from ci-1: 1 runs on vm", "from ci-2: 0 runs", "from ci-3: 1 runs on b"])
+
+    def test_no_counted_run_is_no_result(self):
+        cases = [
+            ("an empty folder", [Folder("a", [])], [
+                "runs passed: 0 of 0",
+                "no result: no run was counted",
+            ]),
+            ("only interrupted runs", [Folder("a", [run(1, "interrupted"), run(2, "interrupted")])], [
+                "runs passed: 0 of 0",
+                "no result: no run was counted",
+                "runs stopped by the interrupt: 2 (not counted)",
+            ]),
+            ("two empty folders", [Folder("a", []), Folder("b", [])], [
+                "from a: 0 runs",
+                "from b: 0 runs",
+                "runs passed: 0 of 0",
+                "no result: no run was counted",
+            ]),
+        ]
+        for name, folders, lines in cases:
+            with self.subTest(name):
+                self.assertEqual(table(folders), lines)
+                self.assertFalse(all_passed(folders))
+
     def test_all_passed_leaves_out_interrupted_runs(self):
         self.assertTrue(all_passed([Folder("a", [run(1), run(2, "interrupted")])]))
+        self.assertTrue(all_passed([Folder("a", [run(1)]), Folder("b", [])]))
         self.assertFalse(all_passed([Folder("a", [run(1)]), Folder("b", [run(1, LOST)])]))
 
 
