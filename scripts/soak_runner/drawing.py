@@ -1,5 +1,5 @@
 """The picture of the runs written beside their table: drawn where it can
-be, otherwise one line that says why not, and the soak goes on."""
+be, otherwise one line that says why not, and the soak or merge goes on."""
 
 import dataclasses
 
@@ -13,11 +13,19 @@ def draw_picture(runs, path):
     failed = sum(1 for r in counted if not r.passed())
     title = f"{len(counted)} runs, {failed} not passed"
     shown = [dataclasses.replace(r, cls=visible(r.cls)) for r in runs]
-    why = picture.nothing_to_draw(shown) or packages.ensure_module("matplotlib", "python3-matplotlib")
-    if why is None:
-        try:
+    try:
+        why = picture.nothing_to_draw(shown) or packages.ensure_module("matplotlib", "python3-matplotlib")
+        if why is None:
             picture.draw(shown, path, title)
-        except ImportError:
-            why = "matplotlib is not installed (Debian's python3-matplotlib)"
+    except ImportError:
+        why = "matplotlib is not installed (Debian's python3-matplotlib)"
+    except Exception as error:
+        # Whatever the drawing meets costs the picture, never the table or
+        # the status.
+        why = visible(first_line(f"{type(error).__name__}: {error}"))
     if why:
         say(f"drew no picture: {why}")
+
+
+def first_line(text):
+    return text.split("\n")[0]

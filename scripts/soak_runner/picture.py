@@ -43,6 +43,10 @@ def draw(results, path, title):
     # The same bytes for the same runs: no date in the file, fixed ids.
     matplotlib.rcParams["svg.hashsalt"] = "soak"
     matplotlib.rcParams["svg.fonttype"] = "none"
+    # Labels are failure messages, drawn as they are: "$" in a path (c$)
+    # is no mathematics.
+    matplotlib.rcParams["text.parse_math"] = False
+    matplotlib.rcParams["text.usetex"] = False
 
     figure, (runs_axes, histogram_axes) = plt.subplots(
         1, 2, figsize=(11, 4.5), gridspec_kw={"width_ratios": [3, 1]}, sharey=True)

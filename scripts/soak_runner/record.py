@@ -2,6 +2,7 @@
 
 import dataclasses
 import json
+import math
 import os
 
 from .json_lines import json_objects
@@ -14,7 +15,8 @@ class RunRecord:
     run: int
     # "pass", "interrupted", or the failure's row in the table.
     cls: str
-    status: int
+    # None when the line held no whole number.
+    status: int | None
     time_ms: float
     # The folder of the run's kept outputs, or None.
     report: str | None
@@ -34,14 +36,29 @@ class RunRecord:
         return json.dumps(fields, ensure_ascii=False, separators=(",", ":")) + "\n"
 
 
+def whole(value):
+    # JSON's true and false are ints to Python.
+    return isinstance(value, int) and not isinstance(value, bool)
+
+
+def time_value(value):
+    """A time in ms as a number, or None: NaN, infinities and times before
+    the start are no time."""
+    if whole(value) or isinstance(value, float):
+        return value if math.isfinite(value) and value >= 0 else None
+    return None
+
+
 def from_object(value):
-    """The run a results line holds, or None when it cannot be used."""
-    if not isinstance(value.get("run"), int) or not isinstance(value.get("time_ms"), (int, float)):
+    """The run a results line holds, or None when a field that the table
+    needs is unusable: such a line is skipped as a line cut short is."""
+    run, cls, host, time_ms = value.get("run"), value.get("class"), value.get("host"), time_value(value.get("time_ms"))
+    if not whole(run) or run < 1 or not isinstance(cls, str) or not isinstance(host, str) or time_ms is None:
         return None
-    start_ms = value.get("start_ms")
-    return RunRecord(run=value["run"], cls=str(value.get("class")), status=value.get("status"),
-                     time_ms=value["time_ms"], report=value.get("report"), host=value.get("host"),
-                     start_ms=start_ms if isinstance(start_ms, (int, float)) else None)
+    status, report = value.get("status"), value.get("report")
+    return RunRecord(run=run, cls=cls, status=status if whole(status) else None, time_ms=time_ms,
+                     report=report if isinstance(report, str) else None, host=host,
+                     start_ms=time_value(value.get("start_ms")))
 
 
 def read_runs(lines):

@@ -6,7 +6,8 @@
 # a long run list, which is cut, and names without a folder; texts that
 # would steer the terminal, which come out escaped; folders without a
 # counted run, which are no result, never a pass, and each get their line;
-# and one folder named three ways, read once. No build is involved.
+# damaged lines, skipped, and a "$" in a class, drawn as it is; and one
+# folder named three ways, read once. No build is involved.
 # Usage: soak_merge_test.sh
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -54,6 +55,16 @@ mkdir "$work/empty" "$work/cut" "$work/stopped" "$work/good"
 printf '{"run":1,"cla' >"$work/cut/results.jsonl"
 for run in 1 2; do line "$run" interrupted 130 100 null runner-e; done >"$work/stopped/results.jsonl"
 for run in 1 2 3; do line "$run" pass 0 100 null runner-f; done >"$work/good/results.jsonl"
+# ci-5: damaged lines, which are skipped (a time that is no number, a
+# missing host), and a class that matplotlib would take for mathematics.
+mkdir "$work/ci-5"
+{
+  echo '{"run":1,"class":"pass","status":0,"time_ms":NaN,"report":null,"host":"runner-g","start_ms":0}'
+  echo '{"run":2,"class":"pass","status":0,"time_ms":Infinity,"report":null,"host":"runner-g","start_ms":0}'
+  echo '{"run":3,"class":"pass","status":0,"time_ms":100,"report":null,"start_ms":0}'
+  line 4 'no such file: C:\\c$\\share$' 101 100 '"run-4"' runner-g
+  line 5 pass 0 100 null runner-g
+} >"$work/ci-5/results.jsonl"
 none="runs passed: 0 of 0
 no result: no run was counted"
 undrawn="soak.sh: drew no picture: no finished run has a start time"
@@ -105,6 +116,17 @@ runs failed: 2
      1  panic: lost message
         ci-2: run 1
 run time: median 2.000 s, 95th percentile 5.000 s, maximum 5.000 s"
+  "1|ci-2 ci-5|from ci-2: 3 runs on runner-b
+from ci-5: 2 runs on runner-g
+runs passed: 2 of 5
+runs failed: 3
+     1  no result: no test ran
+        ci-2: run 2
+     1  no such file: C:\\c\$\\share\$
+        ci-5: run 4
+     1  panic: lost message
+        ci-2: run 1
+run time: median 0.100 s, 95th percentile 5.000 s, maximum 5.000 s"
   "0|good good/ ./good|runs passed: 3 of 3
 run time: median 0.100 s, 95th percentile 0.100 s, maximum 0.100 s"
   "2|ci-1 missing|soak.sh: no results.jsonl in missing"
