@@ -4,7 +4,6 @@ table."""
 
 import argparse
 import dataclasses
-import os
 import re
 
 from .paths import from_caller
@@ -217,6 +216,4 @@ def parse(argv, processors):
         options.runs = 100
     if options.parallel is None:
         options.parallel = processors * (RUNS_PER_PROCESSOR_UNDER_WINE if options.windows else RUNS_PER_PROCESSOR)
-    if options.keep and os.path.exists(os.path.join(options.keep, "results.jsonl")):
-        raise UsageError(f"{options.keep} holds results already; name a new or empty folder")
     return options

@@ -13,16 +13,18 @@ from .options import UsageError
 from .output import print_lines, say
 from .pool import Pool
 from .progress import Progress
-from .record import RESULTS, RunRecord, read_folder
+from .record import RunRecord, read_folder
+from .results_folder import ResultsFolder
 from .table import all_passed, table
 from .verdict import verdict
 from .paths import ROOT
 
 
 class Soak:
-    def __init__(self, options, work, results_dir):
+    def __init__(self, options, work, results):
         self.options = options
-        self.results_dir = results_dir
+        self.results = results
+        self.results_dir = results.path
         self.host = os.uname().nodename
         self.pool = Pool(work)
         self.stop_signal = None
@@ -40,7 +42,7 @@ class Soak:
         self.started += 1
         self.pool.start(self.started, command.run_command(self.options), command.run_environment(self.started))
 
-    def record(self, flight, results_file):
+    def record(self, flight):
         run, status = flight.run, flight.status
         time_ms = (time.monotonic_ns() - flight.started_ns) // 1_000_000
         out, err = self.pool.output(run, "out"), self.pool.output(run, "err")
@@ -64,9 +66,8 @@ class Soak:
         os.remove(out)
         os.remove(err)
         start_ms = (flight.started_ns - self.started_at) // 1_000_000
-        results_file.write(RunRecord(run=run, cls=cls, status=status, time_ms=time_ms, report=report, host=self.host,
-                                     start_ms=start_ms).line())
-        results_file.flush()
+        self.results.write(RunRecord(run=run, cls=cls, status=status, time_ms=time_ms, report=report, host=self.host,
+                                     start_ms=start_ms))
 
     def may_start(self, deadline):
         options = self.options
@@ -96,16 +97,16 @@ class Soak:
         progress = Progress(self.options, started_at)
         for number in (signal.SIGINT, signal.SIGTERM):
             signal.signal(number, self.on_signal)
-        with open(os.path.join(self.results_dir, RESULTS), "w", encoding="utf-8") as results_file:
-            while True:
-                while len(self.pool) < self.options.parallel and self.may_start(deadline):
-                    self.start_one()
-                if not len(self.pool):
-                    break
-                for flight in self.pool.wait(self.wait_timeout(deadline)):
-                    self.record(flight, results_file)
-                    if self.stop_signal is None:
-                        progress.update(self.finished)
+        while True:
+            while len(self.pool) < self.options.parallel and self.may_start(deadline):
+                self.start_one()
+            if not len(self.pool):
+                break
+            for flight in self.pool.wait(self.wait_timeout(deadline)):
+                self.record(flight)
+                if self.stop_signal is None:
+                    progress.update(self.finished)
+        self.results.close()
         progress.close()
         if self.stop_signal is not None:
             # The table is not to be cut short by a second Ctrl-C.
@@ -114,32 +115,37 @@ class Soak:
             self.stopped_by = None
 
 
-def soak(options):
+def prepare(options, work):
     if not options.executable:
         options.executable = preparation.build(options)
     if not os.path.isfile(options.executable):
         raise UsageError(f"no executable at {options.executable}")
+    preparation.check_arguments(options, work)
 
-    work = tempfile.mkdtemp(prefix="soak.", dir=os.environ.get("TMPDIR") or "/tmp")
+
+def soak(options):
+    # The folder is claimed first, so that a second soak into it is refused
+    # before either builds; without --keep the results go to a new folder,
+    # removed at the end unless a run failed.
+    results = ResultsFolder.claim(options.keep) if options.keep else ResultsFolder.new(os.path.join(ROOT, "build"))
+    results_dir = results.path
+    hunt = None
     try:
-        preparation.check_arguments(options, work)
-        if options.keep:
-            os.makedirs(options.keep, exist_ok=True)
-            results_dir = os.path.abspath(options.keep)
-        else:
-            # Removed at the end unless a run failed.
-            os.makedirs(os.path.join(ROOT, "build"), exist_ok=True)
-            results_dir = tempfile.mkdtemp(prefix=time.strftime("soak-%Y%m%d-%H%M%S-"), dir=os.path.join(ROOT, "build"))
-        hunt = Soak(options, work, results_dir)
-        hunt.run()
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+        with tempfile.TemporaryDirectory(prefix="soak.", dir=os.environ.get("TMPDIR") or "/tmp",
+                                         ignore_cleanup_errors=True) as work:
+            prepare(options, work)
+            hunt = Soak(options, work, results)
+            hunt.run()
+    except BaseException:
+        if hunt is None:
+            results.release()
+        raise
 
     folder = read_folder(results_dir)
     print_lines(table([folder], hunt.stopped_by))
     passed = all_passed([folder])
     if passed and not options.keep:
-        shutil.rmtree(results_dir, ignore_errors=True)
+        results.remove()
     else:
         draw_picture(folder.runs, os.path.join(results_dir, "runs.svg"))
         failed = any(r.counted() and not r.passed() for r in folder.runs)
