@@ -1,6 +1,12 @@
-"""The runs in flight: each a child process in a process group of its own
-(the check and its tools), watched through a pidfd, its standard output
-and error in files of the work folder."""
+"""The soak's child processes: the runs in flight, and before them the
+build and the --list check. Each is watched through a pidfd, its output
+in files; one wait covers them all and the interrupt pipe.
+
+A run sits in a process group of its own (the check and its tools), so
+that an interrupt reaches only this process, which passes it on, and so
+that ending a run ends its tools too. A run told to end gets SIGINT, on
+which the check cleans up after itself (removes its sandbox home, ends its
+tools), and SIGKILL if it is still there GRACE_S later."""
 
 import dataclasses
 import os
@@ -10,59 +16,119 @@ import subprocess
 import time
 
 from .command import exit_status
-from .paths import ROOT
+
+GRACE_S = 5
 
 
 @dataclasses.dataclass
 class Flight:
-    run: int
+    key: int
     process: subprocess.Popen
+    pidfd: int
     # time.monotonic_ns() when it started.
     started_ns: int
-    pidfd: int
+    # Whether it sits in a process group of its own, which is what a signal
+    # to end it goes to.
+    own_group: bool
+    # When it was told to end, in time.monotonic_ns(), or None; and
+    # whether it was killed since.
+    told_ns: int | None = None
+    killed: bool = False
     # Set once it has ended: its status as a shell reports it.
     status: int | None = None
 
+    def signal(self, number):
+        try:
+            if self.own_group:
+                os.killpg(self.process.pid, number)
+            else:
+                self.process.send_signal(number)
+        except OSError:
+            pass
+
 
 class Pool:
-    def __init__(self, work):
-        self.work = work
-        self.in_flight = {}  # pid -> Flight
+    def __init__(self, interrupts):
+        self.interrupts = interrupts
+        self.in_flight = {}  # pidfd -> Flight
 
     def __len__(self):
         return len(self.in_flight)
 
-    def output(self, run, kind):
-        """Where a run's standard output ("out") or error ("err") goes."""
-        return os.path.join(self.work, f"{run}.{kind}")
+    def flights(self):
+        return list(self.in_flight.values())
 
-    def start(self, run, command, env):
-        with open(self.output(run, "out"), "wb") as out, open(self.output(run, "err"), "wb") as err:
-            process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                       cwd=ROOT, process_group=0)
-        self.in_flight[process.pid] = Flight(run, process, time.monotonic_ns(), os.pidfd_open(process.pid))
+    def start(self, key, command, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True):
+        """Starts a child; stdout and stderr are paths, or None to pass the
+        soak's own on."""
+        with open_or_none(stdout) as out, open_or_none(stderr) as err:
+            process = subprocess.Popen(command, env=env, cwd=cwd, stdin=stdin, stdout=out, stderr=err,
+                                       process_group=0 if own_group else None)
+        flight = Flight(key, process, os.pidfd_open(process.pid), time.monotonic_ns(), own_group)
+        self.in_flight[flight.pidfd] = flight
+        return flight
 
-    def interrupt(self):
-        """Passes SIGINT on to every run in flight: runs sit in process
-        groups of their own, so an interrupt reaches only this process, and
-        the check cleans up after itself."""
-        for pid in self.in_flight:
-            try:
-                os.killpg(pid, signal.SIGINT)
-            except OSError:
-                pass
+    def end(self, flight):
+        """Tells a child to end, SIGKILL following after GRACE_S: SIGINT to
+        a process group; SIGTERM to a lone process (the build, a shell
+        script, which would wait for its command to end on SIGINT)."""
+        if flight.told_ns is None:
+            flight.told_ns = time.monotonic_ns()
+            flight.signal(signal.SIGINT if flight.own_group else signal.SIGTERM)
 
-    def wait(self, timeout):
-        """The runs that have ended, reaped, once one has; none when the
-        timeout (seconds, or None for no limit) is reached first."""
-        by_fd = {flight.pidfd: pid for pid, flight in self.in_flight.items()}
-        ready, _, _ = select.select(list(by_fd), [], [], timeout)
-        ended = []
-        for fd in ready:
-            flight = self.in_flight.pop(by_fd[fd])
-            os.close(flight.pidfd)
-            _, wait_status = os.waitpid(flight.process.pid, 0)
-            flight.process.returncode = os.waitstatus_to_exitcode(wait_status)
-            flight.status = exit_status(wait_status)
-            ended.append(flight)
-        return ended
+    def wait(self, timeout_s):
+        """The children that have ended, reaped; the wait ends when one has,
+        when an interrupt comes (none, then), or after timeout_s seconds
+        (None for no limit)."""
+        poller = select.poll()
+        poller.register(self.interrupts.fd, select.POLLIN)
+        for fd in self.in_flight:
+            poller.register(fd, select.POLLIN)
+        ready = {fd for fd, _ in poller.poll(milliseconds(self.shorter(timeout_s)))}
+        if self.interrupts.fd in ready:
+            self.interrupts.drain()
+        self.kill_the_overdue()
+        return [self.reap(fd) for fd in ready if fd in self.in_flight]
+
+    def shorter(self, timeout_s):
+        """The timeout, or less when a child told to end is due for SIGKILL
+        sooner."""
+        now = time.monotonic_ns()
+        for flight in self.in_flight.values():
+            if flight.told_ns is not None and not flight.killed:
+                due = max(0.0, (flight.told_ns + GRACE_S * 1_000_000_000 - now) / 1e9)
+                timeout_s = due if timeout_s is None else min(timeout_s, due)
+        return timeout_s
+
+    def kill_the_overdue(self):
+        now = time.monotonic_ns()
+        for flight in self.in_flight.values():
+            if flight.told_ns is not None and not flight.killed and now >= flight.told_ns + GRACE_S * 1_000_000_000:
+                flight.killed = True
+                flight.signal(signal.SIGKILL)
+
+    def reap(self, fd):
+        flight = self.in_flight.pop(fd)
+        os.close(fd)
+        _, wait_status = os.waitpid(flight.process.pid, 0)
+        flight.process.returncode = os.waitstatus_to_exitcode(wait_status)
+        flight.status = exit_status(wait_status)
+        return flight
+
+
+class open_or_none:
+    """A file opened for writing at path, or None for no path."""
+
+    def __init__(self, path):
+        self.file = open(path, "wb") if path is not None else None
+
+    def __enter__(self):
+        return self.file
+
+    def __exit__(self, *_):
+        if self.file is not None:
+            self.file.close()
+
+
+def milliseconds(timeout_s):
+    return None if timeout_s is None else int(timeout_s * 1000) + 1

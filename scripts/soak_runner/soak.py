@@ -3,51 +3,52 @@ table, the picture and the exit status."""
 
 import os
 import shutil
-import signal
 import tempfile
 import time
 
 from . import command, preparation
 from .drawing import draw_picture
+from .interrupts import Interrupted, Interrupts
 from .options import UsageError
 from .output import print_lines, say
+from .paths import ROOT
 from .pool import Pool
 from .progress import Progress
 from .record import RunRecord, read_folder
 from .results_folder import ResultsFolder
 from .table import all_passed, table
 from .verdict import verdict
-from .paths import ROOT
 
 
 class Soak:
-    def __init__(self, options, work, results):
+    def __init__(self, options, work, results, pool):
         self.options = options
+        self.work = work
         self.results = results
-        self.results_dir = results.path
+        self.pool = pool
         self.host = os.uname().nodename
-        self.pool = Pool(work)
-        self.stop_signal = None
+        self.interrupted = False
         self.started = 0
         self.finished = 0
         self.failures = 0
         self.stopped_by = None
 
-    def on_signal(self, number, _frame):
-        if self.stop_signal is None:
-            self.stop_signal = number
-            self.pool.interrupt()
+    def output(self, run, kind):
+        """Where a run's standard output ("out") or error ("err") goes."""
+        return os.path.join(self.work, f"{run}.{kind}")
 
     def start_one(self):
         self.started += 1
-        self.pool.start(self.started, command.run_command(self.options), command.run_environment(self.started))
+        run = self.started
+        self.pool.start(run, command.run_command(self.options), command.run_environment(run), ROOT,
+                        self.output(run, "out"), self.output(run, "err"))
 
     def record(self, flight):
-        run, status = flight.run, flight.status
+        run, status = flight.key, flight.status
         time_ms = (time.monotonic_ns() - flight.started_ns) // 1_000_000
-        out, err = self.pool.output(run, "out"), self.pool.output(run, "err")
+        out, err = self.output(run, "out"), self.output(run, "err")
         report = None
-        if self.stop_signal is not None:
+        if self.interrupted:
             cls = "interrupted"
         else:
             with open(out, encoding="utf-8", errors="replace") as lines:
@@ -57,7 +58,7 @@ class Soak:
             cls = verdict(report_lines, status, stderr_first)
             if cls != "pass":
                 report = f"run-{run}"
-                kept = os.path.join(self.results_dir, report)
+                kept = os.path.join(self.results.path, report)
                 os.makedirs(kept, exist_ok=True)
                 shutil.copyfile(out, os.path.join(kept, "stdout"))
                 shutil.copyfile(err, os.path.join(kept, "stderr"))
@@ -71,7 +72,7 @@ class Soak:
 
     def may_start(self, deadline):
         options = self.options
-        if self.stop_signal is not None:
+        if self.interrupted:
             return False
         if options.runs is not None and self.started >= options.runs:
             return False
@@ -86,76 +87,85 @@ class Soak:
     def wait_timeout(self, deadline):
         """With a time limit ahead, the wait ends when it is reached, since
         no run may start after it even while every run in flight goes on."""
-        if deadline is None or self.stop_signal is not None:
+        if deadline is None or self.interrupted:
             return None
         return max(0.0, deadline - time.monotonic()) if time.monotonic() < deadline else None
+
+    def interrupt(self):
+        """No further run starts, and the runs in flight are told to end."""
+        self.interrupted = True
+        self.stopped_by = None
+        for flight in self.pool.flights():
+            self.pool.end(flight)
 
     def run(self):
         started_at = time.monotonic()
         self.started_at = time.monotonic_ns()
         deadline = started_at + self.options.duration if self.options.duration else None
         progress = Progress(self.options, started_at)
-        for number in (signal.SIGINT, signal.SIGTERM):
-            signal.signal(number, self.on_signal)
         while True:
+            if self.pool.interrupts.received is not None and not self.interrupted:
+                self.interrupt()
             while len(self.pool) < self.options.parallel and self.may_start(deadline):
                 self.start_one()
             if not len(self.pool):
                 break
             for flight in self.pool.wait(self.wait_timeout(deadline)):
                 self.record(flight)
-                if self.stop_signal is None:
+                if not self.interrupted:
                     progress.update(self.finished)
         self.results.close()
         progress.close()
-        if self.stop_signal is not None:
-            # The table is not to be cut short by a second Ctrl-C.
-            signal.signal(signal.SIGINT, signal.SIG_IGN)
-            signal.signal(signal.SIGTERM, signal.SIG_IGN)
-            self.stopped_by = None
 
 
-def prepare(options, work):
+def prepare(options, pool, work):
     if not options.executable:
-        options.executable = preparation.build(options)
+        options.executable = preparation.build(options, pool, work)
     if not os.path.isfile(options.executable):
         raise UsageError(f"no executable at {options.executable}")
-    preparation.check_arguments(options, work)
+    preparation.check_arguments(options, pool, work)
 
 
 def soak(options):
-    # The folder is claimed first, so that a second soak into it is refused
-    # before either builds; without --keep the results go to a new folder,
-    # removed at the end unless a run failed.
+    # The handlers come first, so that an interrupt during the build or the
+    # --list check still cleans up; then the folder is claimed, so that a
+    # second soak into it is refused before either builds. Without --keep
+    # the results go to a new folder, removed at the end unless a run failed.
+    interrupts = Interrupts()
     results = ResultsFolder.claim(options.keep) if options.keep else ResultsFolder.new(os.path.join(ROOT, "build"))
-    results_dir = results.path
+    pool = Pool(interrupts)
     hunt = None
     try:
         with tempfile.TemporaryDirectory(prefix="soak.", dir=os.environ.get("TMPDIR") or "/tmp",
                                          ignore_cleanup_errors=True) as work:
-            prepare(options, work)
-            hunt = Soak(options, work, results)
+            prepare(options, pool, work)
+            hunt = Soak(options, work, results, pool)
             hunt.run()
+    except Interrupted:
+        results.release()
+        say("interrupted before the first run")
+        interrupts.end_by_signal()
+        raise
     except BaseException:
         if hunt is None:
             results.release()
         raise
+    if hunt.interrupted:
+        # The table is not to be cut short by a second Ctrl-C.
+        interrupts.hold_off()
 
-    folder = read_folder(results_dir)
+    folder = read_folder(results.path)
     print_lines(table([folder], hunt.stopped_by))
     passed = all_passed([folder])
     if passed and not options.keep:
         results.remove()
     else:
-        draw_picture(folder.runs, os.path.join(results_dir, "runs.svg"))
+        draw_picture(folder.runs, os.path.join(results.path, "runs.svg"))
         failed = any(r.counted() and not r.passed() for r in folder.runs)
         what = "results.jsonl, and run-N/stdout and run-N/stderr of each failed run" if failed else "results.jsonl"
-        print_lines([f"kept: {results_dir} ({what})"])
-    if hunt.stop_signal is not None:
+        print_lines([f"kept: {results.path} ({what})"])
+    if hunt.interrupted:
         of = f" of {options.runs}" if options.runs is not None else ""
         say(f"interrupted; {hunt.finished}{of} runs finished, the table counts those")
-        # End as the interrupt ends a program, so that a calling script
-        # stops too.
-        signal.signal(hunt.stop_signal, signal.SIG_DFL)
-        os.kill(os.getpid(), hunt.stop_signal)
+        interrupts.end_by_signal()
     return 0 if passed else 1
