@@ -34,3 +34,16 @@ def exit_status(wait_status):
     # As a shell reports it: 128 + the signal for a run ended by one.
     code = os.waitstatus_to_exitcode(wait_status)
     return 128 - code if code < 0 else code
+
+
+# SIGINT, as a shell reports a process that it ended.
+INTERRUPT_STATUS = 128 + 2
+# The low byte of STATUS_CONTROL_C_EXIT (0xC000013A), the status of the
+# Windows build ended by a console interrupt, which is how Wine passes
+# SIGINT on to it.
+WINDOWS_INTERRUPT_STATUS = 0x3A
+
+
+def interrupt_statuses(options):
+    """The statuses of a run that the interrupt passed on to it ended."""
+    return {INTERRUPT_STATUS, WINDOWS_INTERRUPT_STATUS} if options.windows else {INTERRUPT_STATUS}

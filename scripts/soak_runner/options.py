@@ -116,8 +116,9 @@ Progress goes to standard error: a bar on a terminal, otherwise a line
 every 10 % of the runs (of the time, with --duration alone).
 Ctrl-C or SIGTERM: no further run starts, the runs in flight are
 interrupted (they clean up after themselves; one still there 5 s later is
-killed) and recorded with the class "interrupted", and the table of the
-runs that finished is printed. Before the first run, the soak just ends.
+killed), those that it ends are recorded with the class "interrupted", and
+the table of the runs that finished is printed. Before the first run, the
+soak just ends.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
 when no run was counted, or when the build failed; 2 when the command line
 is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM) when interrupted.

@@ -34,6 +34,8 @@ class Flight:
     # whether it was killed since.
     told_ns: int | None = None
     killed: bool = False
+    # Whether the soak's interrupt was passed on to it while it ran.
+    interrupted: bool = False
     # Set once it has ended: its status as a shell reports it.
     status: int | None = None
 
@@ -75,6 +77,14 @@ class Pool:
         if flight.told_ns is None:
             flight.told_ns = time.monotonic_ns()
             flight.signal(signal.SIGINT if flight.own_group else signal.SIGTERM)
+
+    def has_ended(self, flight):
+        """Whether it has ended, reaped or not: its pidfd is readable."""
+        if flight.pidfd not in self.in_flight:
+            return True
+        poller = select.poll()
+        poller.register(flight.pidfd, select.POLLIN)
+        return bool(poller.poll(0))
 
     def wait(self, timeout_s):
         """The children that have ended, reaped; the wait ends when one has,

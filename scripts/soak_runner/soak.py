@@ -17,7 +17,7 @@ from .progress import Progress
 from .record import RunRecord, read_folder
 from .results_folder import ResultsFolder
 from .table import all_passed, table
-from .verdict import verdict
+from .verdict import INTERRUPTED, run_class
 
 
 class Soak:
@@ -47,28 +47,32 @@ class Soak:
         run, status = flight.key, flight.status
         time_ms = (time.monotonic_ns() - flight.started_ns) // 1_000_000
         out, err = self.output(run, "out"), self.output(run, "err")
+        with open(out, encoding="utf-8", errors="replace") as lines:
+            report_lines = lines.read().split("\n")
+        with open(err, encoding="utf-8", errors="replace") as lines:
+            stderr_first = lines.readline().rstrip("\n")
+        cls = run_class(report_lines, status, stderr_first, flight.interrupted, command.interrupt_statuses(self.options))
         report = None
-        if self.interrupted:
-            cls = "interrupted"
-        else:
-            with open(out, encoding="utf-8", errors="replace") as lines:
-                report_lines = lines.read().split("\n")
-            with open(err, encoding="utf-8", errors="replace") as lines:
-                stderr_first = lines.readline().rstrip("\n")
-            cls = verdict(report_lines, status, stderr_first)
-            if cls != "pass":
-                report = f"run-{run}"
-                kept = os.path.join(self.results.path, report)
-                os.makedirs(kept, exist_ok=True)
-                shutil.copyfile(out, os.path.join(kept, "stdout"))
-                shutil.copyfile(err, os.path.join(kept, "stderr"))
-                self.failures += 1
+        if cls != INTERRUPTED:
             self.finished += 1
+            if cls != "pass":
+                self.failures += 1
+                report = self.keep_outputs(run)
         os.remove(out)
         os.remove(err)
         start_ms = (flight.started_ns - self.started_at) // 1_000_000
         self.results.write(RunRecord(run=run, cls=cls, status=status, time_ms=time_ms, report=report, host=self.host,
                                      start_ms=start_ms))
+
+    def keep_outputs(self, run):
+        """Keeps a run's standard output and error in the results folder;
+        the folder's name there."""
+        report = f"run-{run}"
+        kept = os.path.join(self.results.path, report)
+        os.makedirs(kept, exist_ok=True)
+        shutil.copyfile(self.output(run, "out"), os.path.join(kept, "stdout"))
+        shutil.copyfile(self.output(run, "err"), os.path.join(kept, "stderr"))
+        return report
 
     def may_start(self, deadline):
         options = self.options
@@ -92,11 +96,15 @@ class Soak:
         return max(0.0, deadline - time.monotonic()) if time.monotonic() < deadline else None
 
     def interrupt(self):
-        """No further run starts, and the runs in flight are told to end."""
+        """No further run starts, and the runs in flight are told to end; a
+        run that has ended already, though it is not reaped yet, keeps its
+        verdict."""
         self.interrupted = True
         self.stopped_by = None
         for flight in self.pool.flights():
-            self.pool.end(flight)
+            if not self.pool.has_ended(flight):
+                flight.interrupted = True
+                self.pool.end(flight)
 
     def run(self):
         started_at = time.monotonic()

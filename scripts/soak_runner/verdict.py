@@ -45,3 +45,16 @@ def verdict(report_lines, status, stderr_first_line):
     if suite is None:
         return f"no result (exit status {status}): {masked(stderr_first_line)}"
     return f"run failed (exit status {status})"
+
+
+INTERRUPTED = "interrupted"
+
+
+def run_class(report_lines, status, stderr_first_line, interrupted, interrupt_statuses):
+    """The class of a run that has ended: "interrupted" (not counted) only
+    when the soak's interrupt reached it while it ran and ended it, which
+    its status tells (interrupt_statuses); any other run has its verdict,
+    one that had failed before the interrupt came included."""
+    if interrupted and status in interrupt_statuses:
+        return INTERRUPTED
+    return verdict(report_lines, status, stderr_first_line)

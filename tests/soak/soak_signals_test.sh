@@ -3,6 +3,10 @@
 # Before the runs: SIGINT or SIGTERM while the --list check runs ends the
 # soak by that signal, without a traceback, with the check told to end
 # too, its work folder removed and its --keep folder given up.
+# With runs in flight: only a run that the interrupt ended is
+# "interrupted"; one that fails as the interrupt comes keeps its failure
+# and its outputs. A signal ignored when the soak started stays ignored,
+# while the runs can still be interrupted.
 # Usage: soak_signals_test.sh
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -54,4 +58,48 @@ for entry in INT:130 TERM:143; do
   [ -z "$(ls -A "$tmp")" ] || fail "$signal: left in the temporary directory: $(ls -A "$tmp")"
   [ ! -e "$work/kept-$signal" ] || fail "$signal: the --keep folder was left claimed"
 done
+
+# Runs 1 and 2 hold; on the interrupt run 1 fails (its whole report,
+# status 101), run 2 ends by it. Each says on a fifo when it holds.
+mkfifo "$work/holding"
+exec 6<>"$work/holding"
+wait_for_holding() {
+  local n
+  for n in $(seq "$1"); do read -r -t 60 -u 6 _ || return 1; done
+}
+failure="stand-in failure"
+for entry in INT:130 TERM:143; do
+  signal=${entry%:*} want_status=${entry#*:} keep="$work/runs-$signal"
+  STANDIN_PLAN="fail-on-interrupt hang" start_soak --runs 4 --parallel 2 --keep "$keep"
+  wait_for_holding 2 || fail "$signal: runs 1 and 2 never held"
+  kill "-$signal" "$soak_pid"
+  end_soak
+  [ "$status" -eq "$want_status" ] || fail "$signal with runs in flight: status $status, expected $want_status"
+  [ "$(sed -E 's/[0-9]+\.[0-9]{3} s/T s/g' "$work/out")" = "runs passed: 0 of 1
+runs failed: 1
+     1  $failure
+        run 1
+runs stopped by the interrupt: 1 (not counted)
+run time: median T s, 95th percentile T s, maximum T s
+kept: $keep (results.jsonl, and run-N/stdout and run-N/stderr of each failed run)" ] || fail "$signal: unexpected table"
+  [ "$(cat "$work/err")" = "soak.sh: interrupted; 1 of 4 runs finished, the table counts those" ] ||
+    fail "$signal: unexpected standard error"
+  [ "$(jq -sc 'sort_by(.run) | map([.run, .class, .status, .report])' "$keep/results.jsonl")" = \
+    "[[1,\"$failure\",101,\"run-1\"],[2,\"interrupted\",130,null]]" ] || fail "$signal: results $(cat "$keep/results.jsonl")"
+  grep -qF "\"message\": \"$failure\"" "$keep/run-1/stdout" || fail "$signal: run 1's report was not kept"
+done
+
+# SIGINT ignored as the soak starts (a background command of a script):
+# the soak goes on, and the SIGTERM after it ends the soak and its run.
+keep="$work/ignored"
+( trap '' INT; STANDIN_PLAN=hang exec "$root/scripts/soak.sh" --executable "$standin" --runs 1 --keep "$keep" \
+    >"$work/out" 2>"$work/err" ) &
+soak_pid=$!
+wait_for_holding 1 || fail "ignored SIGINT: run 1 never held"
+kill -INT "$soak_pid"
+kill -TERM "$soak_pid"
+end_soak
+[ "$status" -eq 143 ] || fail "SIGINT, ignored at the start, then SIGTERM: status $status, expected 143"
+[ "$(jq -c '[.class, .status]' "$keep/results.jsonl")" = '["interrupted",130]' ] ||
+  fail "ignored SIGINT: the run was not interrupted: $(cat "$keep/results.jsonl")"
 echo "soak_signals_test: ok"

@@ -4,7 +4,9 @@ of its standard error."""
 import json
 import unittest
 
-from soak_runner.verdict import verdict
+from soak_runner.command import interrupt_statuses
+from soak_runner.options import Options
+from soak_runner.verdict import run_class, verdict
 
 
 def report(*events):
@@ -47,6 +49,25 @@ class VerdictTest(unittest.TestCase):
         for name, lines, status, stderr_first, expected in cases:
             with self.subTest(name):
                 self.assertEqual(verdict(lines, status, stderr_first), expected)
+
+
+class RunClassTest(unittest.TestCase):
+    def test_only_a_run_that_the_interrupt_ended_is_interrupted(self):
+        native, windows = interrupt_statuses(Options()), interrupt_statuses(Options(windows=True))
+        started = report({"type": "suite", "event": "started"})
+        whole_failure = report(failed(message="lost"), SUITE_FAILED)
+        cases = [
+            ("ended by the interrupt", started, 130, True, native, "interrupted"),
+            ("ended by the interrupt under Wine", started, 58, True, windows, "interrupted"),
+            ("ended by SIGINT under Wine's runner", started, 130, True, windows, "interrupted"),
+            ("failed as the interrupt came", whole_failure, 101, True, native, "lost"),
+            ("passed as the interrupt came", report(SUITE_OK), 0, True, native, "pass"),
+            ("ended by SIGINT from elsewhere", started, 130, False, native, "no result (exit status 130): "),
+            ("status 58 natively is the run's own", started, 58, True, native, "no result (exit status 58): "),
+        ]
+        for name, lines, status, interrupted, statuses, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(run_class(lines, status, "", interrupted, statuses), expected)
 
 
 if __name__ == "__main__":
