@@ -9,6 +9,7 @@ which the check cleans up after itself (removes its sandbox home, ends its
 tools), and SIGKILL if it is still there GRACE_S later."""
 
 import dataclasses
+import math
 import os
 import select
 import signal
@@ -140,5 +141,12 @@ class open_or_none:
             self.file.close()
 
 
+# The longest single wait: a time limit far ahead (--duration 3000000h) is
+# waited for in steps, since poll takes no more than about 24 days.
+LONGEST_WAIT_S = 3600
+
+
 def milliseconds(timeout_s):
-    return None if timeout_s is None else int(timeout_s * 1000) + 1
+    """A wait in seconds as poll takes it: whole milliseconds, rounded up so
+    that the wait does not end just before its time."""
+    return None if timeout_s is None else math.ceil(min(timeout_s, LONGEST_WAIT_S) * 1000)
