@@ -13,7 +13,7 @@ def main(argv):
     try:
         if argv[:1] == ["--merge"]:
             return merge(argv[1:])
-        parsed = options.parse(argv, len(os.sched_getaffinity(0)) or 1)
+        parsed = options.parse(argv, len(os.sched_getaffinity(0)) or 1, os.environ)
         if parsed is None:
             sys.stdout.write(options.usage())
             return 0

@@ -9,6 +9,14 @@ import re
 from .paths import from_caller
 
 
+# How long a run may take: far more than the check itself can wait for
+# anything (0.5 s for the listener's session, 2 s for the message, 12 s for
+# the listener's exit and 10 s for its stream's end, 25 s in all besides the
+# tool's calls) where a run of a correct tool takes under a second, so that
+# only a run that hangs reaches it.
+RUN_LIMIT_S = 120
+RUN_LIMIT_VARIABLE = "SOAK_RUN_LIMIT"
+
 class UsageError(Exception):
     """A wrong command line: status 2, nothing run."""
 
@@ -25,6 +33,8 @@ class Options:
     executable: str = ""
     keep: str = ""
     args: list = dataclasses.field(default_factory=list)
+    # Seconds a run may take before it is ended and counts as timed out.
+    run_limit: int = RUN_LIMIT_S
 
 
 def decimal(option):
@@ -122,9 +132,14 @@ soak just ends.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
 when no run was counted, or when the build failed; 2 when the command line
 is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM) when interrupted.
+A run still going after 120 s (five times the longest the check itself
+waits for anything) is ended, the check and its tools, and recorded with
+the class "timed out", its output kept; so is a --list check, and nothing
+runs then.
 Each run gets SOAK_RUN (1..K) in its environment; when SOAK_WRAPPER is set,
 it is put in front of every run but not the --list check (tests use it to
-inject faults into a share of the runs).
+inject faults into a share of the runs); SOAK_RUN_LIMIT sets the limit of
+a run in seconds (tests use it to reach the limit soon).
 """
 
 PROGRAM = "scripts/soak.sh"
@@ -188,7 +203,19 @@ RUNS_PER_PROCESSOR = 12
 RUNS_PER_PROCESSOR_UNDER_WINE = 1
 
 
-def parse(argv, processors):
+def run_limit(environ):
+    """The limit of a run in seconds: RUN_LIMIT_S, or SOAK_RUN_LIMIT, which
+    tests set to see a run reach it without waiting minutes for it."""
+    text = environ.get(RUN_LIMIT_VARIABLE)
+    if text is None:
+        return RUN_LIMIT_S
+    try:
+        return decimal(RUN_LIMIT_VARIABLE)(text)
+    except argparse.ArgumentTypeError as error:
+        raise UsageError(str(error)) from None
+
+
+def parse(argv, processors, environ):
     """The options of a soak, or None for the help. Raises UsageError."""
     head, args = (argv[:argv.index("--")], argv[argv.index("--") + 1:]) if "--" in argv else (argv, [])
     if "-h" in head or "--help" in head:
@@ -207,7 +234,7 @@ def parse(argv, processors):
         if getattr(values, name) is MISSING:
             raise UsageError(f"--{name.replace('_', '-')} needs a value\n{usage()}")
     options = Options(runs=values.runs, parallel=values.parallel, max_fail=values.max_fail,
-                      windows=values.windows, args=args)
+                      windows=values.windows, args=args, run_limit=run_limit(environ))
     if values.duration is not None:
         options.duration_text, options.duration = values.duration
     if values.executable is not None:

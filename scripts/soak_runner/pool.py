@@ -31,14 +31,27 @@ class Flight:
     # Whether it sits in a process group of its own, which is what a signal
     # to end it goes to.
     own_group: bool
-    # When it was told to end, in time.monotonic_ns(), or None; and
-    # whether it was killed since.
+    # When it is to be told to end, if it has not ended by then: its limit,
+    # in time.monotonic_ns(), or None.
+    limit_ns: int | None = None
+    # When it was told to end, or None; and whether it was killed since.
     told_ns: int | None = None
     killed: bool = False
-    # Whether the soak's interrupt was passed on to it while it ran.
+    # Whether the soak's interrupt was passed on to it while it ran, and
+    # whether it was told to end for running past its limit.
     interrupted: bool = False
+    timed_out: bool = False
     # Set once it has ended: its status as a shell reports it.
     status: int | None = None
+
+    def due_ns(self):
+        """When the pool is next to act on it, or None: tell it to end at its
+        limit, kill it GRACE_S after it was told."""
+        if self.killed:
+            return None
+        if self.told_ns is not None:
+            return self.told_ns + GRACE_S * 1_000_000_000
+        return self.limit_ns
 
     def signal(self, number):
         try:
@@ -61,13 +74,16 @@ class Pool:
     def flights(self):
         return list(self.in_flight.values())
 
-    def start(self, key, command, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True):
+    def start(self, key, command, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True, limit_s=None):
         """Starts a child; stdout and stderr are paths, or None to pass the
-        soak's own on."""
+        soak's own on. One still running limit_s seconds later is told to
+        end, and counts as timed out."""
         with open_or_none(stdout) as out, open_or_none(stderr) as err:
             process = subprocess.Popen(command, env=env, cwd=cwd, stdin=stdin, stdout=out, stderr=err,
                                        process_group=0 if own_group else None)
-        flight = Flight(key, process, os.pidfd_open(process.pid), time.monotonic_ns(), own_group)
+        started_ns = time.monotonic_ns()
+        flight = Flight(key, process, os.pidfd_open(process.pid), started_ns, own_group,
+                        limit_ns=None if limit_s is None else started_ns + limit_s * 1_000_000_000)
         self.in_flight[flight.pidfd] = flight
         return flight
 
@@ -98,23 +114,30 @@ class Pool:
         ready = {fd for fd, _ in poller.poll(milliseconds(self.shorter(timeout_s)))}
         if self.interrupts.fd in ready:
             self.interrupts.drain()
-        self.kill_the_overdue()
+        self.act_on_the_due()
         return [self.reap(fd) for fd in ready if fd in self.in_flight]
 
     def shorter(self, timeout_s):
-        """The timeout, or less when a child told to end is due for SIGKILL
+        """The timeout, or less when the pool is due to act on a child
         sooner."""
         now = time.monotonic_ns()
         for flight in self.in_flight.values():
-            if flight.told_ns is not None and not flight.killed:
-                due = max(0.0, (flight.told_ns + GRACE_S * 1_000_000_000 - now) / 1e9)
+            due_ns = flight.due_ns()
+            if due_ns is not None:
+                due = max(0.0, (due_ns - now) / 1e9)
                 timeout_s = due if timeout_s is None else min(timeout_s, due)
         return timeout_s
 
-    def kill_the_overdue(self):
+    def act_on_the_due(self):
         now = time.monotonic_ns()
         for flight in self.in_flight.values():
-            if flight.told_ns is not None and not flight.killed and now >= flight.told_ns + GRACE_S * 1_000_000_000:
+            due_ns = flight.due_ns()
+            if due_ns is None or now < due_ns:
+                continue
+            if flight.told_ns is None:
+                flight.timed_out = True
+                self.end(flight)
+            else:
                 flight.killed = True
                 flight.signal(signal.SIGKILL)
 

@@ -13,10 +13,11 @@ from .options import UsageError
 from .paths import ROOT, script
 
 
-def run_to_end(pool, command_line, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True):
-    """Its exit status, once it has ended; Interrupted when an interrupt
+def run_to_end(pool, command_line, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True, limit_s=None):
+    """The child once it has ended (Flight); Interrupted when an interrupt
     came, which the child is told too."""
-    flight = pool.start(0, command_line, env, cwd, stdout, stderr, stdin=stdin, own_group=own_group)
+    flight = pool.start(0, command_line, env, cwd, stdout, stderr, stdin=stdin, own_group=own_group,
+                        limit_s=limit_s)
     while True:
         if pool.interrupts.received is not None:
             pool.end(flight)
@@ -24,7 +25,7 @@ def run_to_end(pool, command_line, env, cwd, stdout, stderr, stdin=subprocess.DE
             break
     if pool.interrupts.received is not None:
         raise Interrupted()
-    return flight.status
+    return flight
 
 
 def build(options, pool, work):
@@ -34,10 +35,10 @@ def build(options, pool, work):
     read from the terminal."""
     env = dict(os.environ, RUN_SHOW_PROGRAM="1")
     path = os.path.join(work, "build.out")
-    status = run_to_end(pool, [script("run.sh")] + (["--windows"] if options.windows else []), env, None, path, None,
-                        stdin=None, own_group=False)
-    if status != 0:
-        sys.exit(status)
+    built = run_to_end(pool, [script("run.sh")] + (["--windows"] if options.windows else []), env, None, path, None,
+                       stdin=None, own_group=False)
+    if built.status != 0:
+        sys.exit(built.status)
     with open(path, encoding="utf-8", errors="replace") as out:
         return out.read().strip()
 
@@ -47,7 +48,10 @@ def check_arguments(options, pool, work):
     every run, and a filter that matches nothing is not taken for passes."""
     env = dict(os.environ, ALLOW_UNSTABLE_OPTIONS="1")
     out, err = os.path.join(work, "list.out"), os.path.join(work, "list.err")
-    status = run_to_end(pool, command.list_command(options), env, ROOT, out, err)
+    listed = run_to_end(pool, command.list_command(options), env, ROOT, out, err, limit_s=options.run_limit)
+    if listed.timed_out:
+        raise UsageError(f"the executable's --list took longer than {options.run_limit} s; no run started")
+    status = listed.status
     if status != 0:
         with open(err, "rb") as text:
             sys.stderr.buffer.write(text.read())

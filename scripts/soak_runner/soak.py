@@ -41,7 +41,7 @@ class Soak:
         self.started += 1
         run = self.started
         self.pool.start(run, command.run_command(self.options), command.run_environment(run), ROOT,
-                        self.output(run, "out"), self.output(run, "err"))
+                        self.output(run, "out"), self.output(run, "err"), limit_s=self.options.run_limit)
 
     def record(self, flight):
         run, status = flight.key, flight.status
@@ -51,7 +51,8 @@ class Soak:
             report_lines = lines.read().split("\n")
         with open(err, encoding="utf-8", errors="replace") as lines:
             stderr_first = lines.readline().rstrip("\n")
-        cls = run_class(report_lines, status, stderr_first, flight.interrupted, command.interrupt_statuses(self.options))
+        cls = run_class(report_lines, status, stderr_first, flight.interrupted, command.interrupt_statuses(self.options),
+                        flight.timed_out)
         report = None
         if cls != INTERRUPTED:
             self.finished += 1

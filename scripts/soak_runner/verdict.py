@@ -48,13 +48,18 @@ def verdict(report_lines, status, stderr_first_line):
 
 
 INTERRUPTED = "interrupted"
+TIMED_OUT = "timed out"
 
 
-def run_class(report_lines, status, stderr_first_line, interrupted, interrupt_statuses):
-    """The class of a run that has ended: "interrupted" (not counted) only
-    when the soak's interrupt reached it while it ran and ended it, which
-    its status tells (interrupt_statuses); any other run has its verdict,
-    one that had failed before the interrupt came included."""
+def run_class(report_lines, status, stderr_first_line, interrupted, interrupt_statuses, timed_out=False):
+    """The class of a run that has ended: "timed out" (a failure) when it
+    ran past the soak's limit for a run and was ended for it;
+    "interrupted" (not counted) only when the soak's interrupt reached it
+    while it ran and ended it, which its status tells (interrupt_statuses);
+    any other run has its verdict, one that had failed before the
+    interrupt came included."""
+    if timed_out:
+        return TIMED_OUT
     if interrupted and status in interrupt_statuses:
         return INTERRUPTED
     return verdict(report_lines, status, stderr_first_line)

@@ -27,12 +27,12 @@ class ParseTest(unittest.TestCase):
         ]
         for argv, expected in cases:
             with self.subTest(argv=argv):
-                self.assertEqual(parse(argv, processors=4), expected)
+                self.assertEqual(parse(argv, processors=4, environ={}), expected)
 
     def test_help(self):
         for argv in (["--help"], ["-h"], ["--runs", "3", "--help"]):
             with self.subTest(argv=argv):
-                self.assertIsNone(parse(argv, processors=4))
+                self.assertIsNone(parse(argv, processors=4, environ={}))
 
     def test_refused(self):
         cases = [
@@ -53,14 +53,26 @@ class ParseTest(unittest.TestCase):
         for argv, message in cases:
             with self.subTest(argv=argv):
                 with self.assertRaises(UsageError) as raised:
-                    parse(argv, processors=4)
+                    parse(argv, processors=4, environ={})
+                self.assertEqual(str(raised.exception), message)
+
+    def test_the_limit_of_a_run(self):
+        cases = [({}, 120), ({"SOAK_RUN_LIMIT": "5"}, 5), ({"SOAK_RUN_LIMIT": "007"}, 7)]
+        for environ, limit in cases:
+            with self.subTest(environ=environ):
+                self.assertEqual(parse([], processors=4, environ=environ).run_limit, limit)
+        for text, message in (("0", "SOAK_RUN_LIMIT must be at least 1"),
+                              ("2.5", "SOAK_RUN_LIMIT takes a whole number, not '2.5'")):
+            with self.subTest(text=text):
+                with self.assertRaises(UsageError) as raised:
+                    parse([], processors=4, environ={"SOAK_RUN_LIMIT": text})
                 self.assertEqual(str(raised.exception), message)
 
     def test_a_missing_value_shows_the_usage(self):
         for argv in (["--runs"], ["--keep", "--runs", "3"]):
             with self.subTest(argv=argv):
                 with self.assertRaises(UsageError) as raised:
-                    parse(argv, processors=4)
+                    parse(argv, processors=4, environ={})
                 name = argv[-1] if len(argv) == 1 else argv[0]
                 self.assertEqual(str(raised.exception), f"{name} needs a value\n{options.usage()}")
 

@@ -69,6 +69,18 @@ class RunClassTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(run_class(lines, status, "", interrupted, statuses), expected)
 
+    def test_a_run_ended_at_its_limit_timed_out(self):
+        native = interrupt_statuses(Options())
+        cases = [
+            ("ended by SIGINT", report({"type": "suite", "event": "started"}), 130, False),
+            ("killed", report(), 137, False),
+            ("its report complete as it was ended", report(SUITE_OK), 0, False),
+            ("interrupted after", report(), 130, True),
+        ]
+        for name, lines, status, interrupted in cases:
+            with self.subTest(name):
+                self.assertEqual(run_class(lines, status, "", interrupted, native, timed_out=True), "timed out")
+
 
 if __name__ == "__main__":
     unittest.main()

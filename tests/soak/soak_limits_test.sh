@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# What bounds scripts/soak.sh, with the stand-in (standin.sh, put in front
+# of every run as SOAK_WRAPPER) in place of the check's runs.
+# The limit of a run (SOAK_RUN_LIMIT, here 2 s): a run that hangs is ended
+# at it, the check and its tools, and counts as "timed out" with its
+# output kept, one that ignores SIGINT too (killed 5 s later); a --list
+# check that hangs ends the soak before any run (Linux: the stand-in is
+# the executable there).
+# Usage: soak_limits_test.sh EXECUTABLE [--windows]
+set -u
+executable=$1
+shift
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+standin="$root/tests/soak/standin.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "soak_limits_test: $1" >&2; exit 1; }
+windows=false
+[[ " $* " == *" --windows "* ]] && windows=true
+export STANDIN_DIR="$work"
+mkfifo "$work/never"
+
+# Runs soak.sh with the stand-in in front of every run; its output lands in
+# $work/out and $work/err, its status in $status.
+soak() {
+  SOAK_WRAPPER="$standin" "$root/scripts/soak.sh" --executable "$executable" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  echo "--- soak.sh $*: status $status"; cat "$work/out" "$work/err"
+}
+masked() { sed -E 's/[0-9]+\.[0-9]{3} s/T s/g' "$1"; }
+# Every stand-in run has ended.
+none_left() {
+  local run pid
+  while read -r run pid; do
+    ! kill -0 "$pid" 2>/dev/null || return 1
+  done <"$work/pids"
+}
+
+keep="$work/timed-out"
+SOAK_RUN_LIMIT=2 STANDIN_PLAN="hang stubborn" soak --runs 2 --parallel 2 --keep "$keep" "$@"
+[ "$status" -eq 1 ] || fail "runs past the limit: status $status, expected 1"
+[ "$(masked "$work/out")" = "runs passed: 0 of 2
+runs failed: 2
+     2  timed out
+        runs 1, 2
+run time: median T s, 95th percentile T s, maximum T s
+kept: $keep (results.jsonl, and run-N/stdout and run-N/stderr of each failed run)" ] || fail "unexpected table"
+[ "$(jq -sc 'sort_by(.run) | map([.run, .class, .status, .report])' "$keep/results.jsonl")" = \
+  '[[1,"timed out",130,"run-1"],[2,"timed out",137,"run-2"]]' ] || fail "results: $(cat "$keep/results.jsonl")"
+for run in 1 2; do
+  grep -qF '"event": "started"' "$keep/run-$run/stdout" || fail "run $run: its output was not kept"
+  grep -qF "stand-in run $run" "$keep/run-$run/stderr" || fail "run $run: its standard error was not kept"
+done
+none_left || fail "a run past the limit was left running"
+
+if ! $windows; then
+  mkfifo "$work/list-hold" "$work/list-release"
+  exec 3<>"$work/list-hold"
+  SOAK_RUN_LIMIT=2 "$root/scripts/soak.sh" --executable "$standin" --runs 2 >"$work/out" 2>"$work/err"
+  status=$?
+  read -r -t 1 -u 3 list_pid || fail "the --list check never started"
+  [ "$status" -eq 2 ] || fail "a --list check past the limit: status $status, expected 2"
+  [ "$(cat "$work/err")" = "soak.sh: the executable's --list took longer than 2 s; no run started" ] ||
+    fail "a --list check past the limit: $(cat "$work/err")"
+  ! kill -0 "$list_pid" 2>/dev/null || fail "the --list check past the limit was left running"
+fi
+echo "soak_limits_test: ok"
