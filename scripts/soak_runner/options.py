@@ -76,7 +76,8 @@ def parser():
     value("--runs", "K", decimal("--runs"), "how many runs (default 100, or no limit with\n"
                                             "--duration alone)")
     value("--parallel", "P", decimal("--parallel"), "how many at once (default: 12 per processor, or one\n"
-                                                    "per processor with --windows)")
+                                                    "per processor with --windows); never more than the\n"
+                                                    "open-file limit allows, raised to its hard limit")
     table.add_argument("--windows", action="store_true", help="the Windows build, run under Wine")
     value("--max-fail", "K", decimal("--max-fail"), "start no further run once K runs have failed; the\n"
                                                     "runs in flight finish and count (--max-fail 1 ends\n"
@@ -130,8 +131,10 @@ killed), those that it ends are recorded with the class "interrupted", and
 the table of the runs that finished is printed. Before the first run, the
 soak just ends.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
-when no run was counted, or when the build failed; 2 when the command line
-is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM) when interrupted.
+when no run was counted, when the build failed, or when an error stopped
+the soak once runs had started (the runs in flight are ended first); 2 when
+the command line is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM)
+when interrupted.
 A run still going after 120 s (five times the longest the check itself
 waits for anything) is ended, the check and its tools, and recorded with
 the class "timed out", its output kept; so is a --list check, and nothing

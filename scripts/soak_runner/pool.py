@@ -95,6 +95,14 @@ class Pool:
             flight.told_ns = time.monotonic_ns()
             flight.signal(signal.SIGINT if flight.own_group else signal.SIGTERM)
 
+    def end_all(self):
+        """Ends every child and reaps it, killing any still there GRACE_S
+        after it was told: for a soak that cannot go on."""
+        for flight in self.flights():
+            self.end(flight)
+        while self.in_flight:
+            self.wait(None)
+
     def has_ended(self, flight):
         """Whether it has ended, reaped or not: its pidfd is readable."""
         if flight.pidfd not in self.in_flight:

@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import time
 
-from . import command, preparation
+from . import command, descriptors, preparation
 from .drawing import draw_picture
 from .interrupts import Interrupted, Interrupts
 from .options import UsageError
@@ -135,11 +135,22 @@ def prepare(options, pool, work):
     preparation.check_arguments(options, pool, work)
 
 
+def cap_parallel(options, limit):
+    """No more runs at once than the open-file limit allows, saying so when
+    that is fewer than asked for."""
+    most = descriptors.most_at_once(limit, descriptors.in_use(), options.windows)
+    if options.parallel > most:
+        say(f"{options.parallel} runs at once need more open files than the limit of {limit} allows; "
+            f"{most} at once")
+        options.parallel = most
+
+
 def soak(options):
     # The handlers come first, so that an interrupt during the build or the
     # --list check still cleans up; then the folder is claimed, so that a
     # second soak into it is refused before either builds. Without --keep
     # the results go to a new folder, removed at the end unless a run failed.
+    limit = descriptors.raise_limit()
     interrupts = Interrupts()
     results = ResultsFolder.claim(options.keep) if options.keep else ResultsFolder.new(os.path.join(ROOT, "build"))
     pool = Pool(interrupts)
@@ -148,8 +159,16 @@ def soak(options):
         with tempfile.TemporaryDirectory(prefix="soak.", dir=os.environ.get("TMPDIR") or "/tmp",
                                          ignore_cleanup_errors=True) as work:
             prepare(options, pool, work)
+            cap_parallel(options, limit)
             hunt = Soak(options, work, results, pool)
-            hunt.run()
+            try:
+                hunt.run()
+            except Exception as error:
+                # No run may be left running unobserved.
+                pool.end_all()
+                say(f"stopped by an error: {error}; the runs in flight were ended, the results so far are in "
+                    f"{results.path}")
+                return 1
     except Interrupted:
         results.release()
         say("interrupted before the first run")

@@ -6,6 +6,12 @@
 # output kept, one that ignores SIGINT too (killed 5 s later); a --list
 # check that hangs ends the soak before any run (Linux: the stand-in is
 # the executable there).
+# An error once runs have started (here: their work folder removed under
+# them) ends the runs in flight before the soak ends, with status 1.
+# Open files (Linux: Wine itself fails under a low limit, and a wine server
+# started there would keep it): a soft limit below what the runs at once
+# need is raised to the hard one; a hard limit caps the runs at once, and
+# the soak says so.
 # Usage: soak_limits_test.sh EXECUTABLE [--windows]
 set -u
 executable=$1
@@ -13,7 +19,12 @@ shift
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 standin="$root/tests/soak/standin.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Any stand-in still running is ended, so that a failed case leaves none.
+cleanup() {
+  [ ! -f "$work/pids" ] || while read -r _ pid; do kill -KILL "$pid" 2>/dev/null; done <"$work/pids"
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "soak_limits_test: $1" >&2; exit 1; }
 windows=false
 [[ " $* " == *" --windows "* ]] && windows=true
@@ -53,7 +64,35 @@ for run in 1 2; do
 done
 none_left || fail "a run past the limit was left running"
 
+mkdir "$work/tmp"
+: >"$work/pids"
+TMPDIR="$work/tmp" STANDIN_WRECK="$work/tmp/soak.*" STANDIN_PLAN="hang wreck" \
+  soak --runs 4 --parallel 2 --keep "$work/wrecked" "$@"
+[ "$status" -eq 1 ] || fail "an error with runs in flight: status $status, expected 1"
+grep -qF "soak.sh: stopped by an error: [Errno 2] No such file or directory: " "$work/err" &&
+  grep -qF "the runs in flight were ended, the results so far are in $work/wrecked" "$work/err" ||
+  fail "an error with runs in flight: not said"
+none_left || fail "an error left a run running"
+
 if ! $windows; then
+  for limits in "-n 64" "-S -n 64"; do
+    : >"$work/pids"
+    (
+      ulimit $limits || exit 99
+      soak --runs 100 --parallel 100 --keep "$work/files${limits// /}"
+      exit "$status"
+    )
+    status=$?
+    [ "$status" -eq 0 ] || fail "ulimit $limits: status $status, expected 0"
+    grep -qxF "runs passed: 100 of 100" "$work/out" || fail "ulimit $limits: not every run passed"
+    if [ "$limits" = "-n 64" ]; then
+      grep -qE "^soak.sh: 100 runs at once need more open files than the limit of 64 allows; [0-9]+ at once$" "$work/err" ||
+        fail "ulimit $limits: the soak did not say it ran fewer at once"
+    else
+      ! grep -q "need more open files" "$work/err" || fail "ulimit $limits: the soft limit was not raised"
+    fi
+  done
+
   mkfifo "$work/list-hold" "$work/list-release"
   exec 3<>"$work/list-hold"
   SOAK_RUN_LIMIT=2 "$root/scripts/soak.sh" --executable "$standin" --runs 2 >"$work/out" 2>"$work/err"

@@ -14,6 +14,7 @@
 # STANDIN_PLAN: the modes of runs 1, 2, ... ("fail hang pass"); the last
 #   goes for every later run. Modes:
 #   pass, fail (status 101, one failure), none (no test ran);
+#   wreck: removes what STANDIN_WRECK names (a glob), then passes;
 #   hang: holds until a signal ends it;
 #   stubborn: holds, ignoring SIGINT, until killed;
 #   fail-on-interrupt: holds; SIGINT makes it fail as a check that had
@@ -59,6 +60,11 @@ case $mode in
     event suite '"event": "ok", "passed": 1, "failed": 0, "ignored": 0'
     exit 0 ;;
   fail) report_failure; exit 101 ;;
+  wreck)
+    # shellcheck disable=SC2086 # a glob
+    rm -rf ${STANDIN_WRECK:?}
+    event suite '"event": "ok", "passed": 1, "failed": 0, "ignored": 0'
+    exit 0 ;;
   none) event suite '"event": "ok", "passed": 0, "failed": 0, "ignored": 0'; exit 0 ;;
   hang | stubborn | fail-on-interrupt)
     [ "$mode" != stubborn ] || trap '' INT
