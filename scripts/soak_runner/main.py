@@ -5,7 +5,7 @@ import sys
 
 from . import options
 from .merge import merge
-from .output import say
+from .output import say, write
 from .soak import soak
 
 
@@ -15,7 +15,7 @@ def main(argv):
             return merge(argv[1:])
         parsed = options.parse(argv, len(os.sched_getaffinity(0)) or 1, os.environ)
         if parsed is None:
-            sys.stdout.write(options.usage())
+            write(sys.stdout, options.usage())
             return 0
         return soak(parsed)
     except options.UsageError as error:

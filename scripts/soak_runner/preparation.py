@@ -10,6 +10,7 @@ from . import command
 from .interrupts import Interrupted
 from .json_lines import json_objects
 from .options import UsageError
+from .output import write_bytes
 from .paths import ROOT, script
 
 
@@ -54,7 +55,7 @@ def check_arguments(options, pool, work):
     status = listed.status
     if status != 0:
         with open(err, "rb") as text:
-            sys.stderr.buffer.write(text.read())
+            write_bytes(sys.stderr, text.read())
         raise UsageError(f"the executable rejected the arguments (exit status {status}); no run started")
     with open(out, encoding="utf-8", errors="replace") as lines:
         completed = [e for e in json_objects(lines) if e.get("type") == "suite" and e.get("event") == "completed"]

@@ -4,6 +4,8 @@
 import sys
 import time
 
+from .output import write
+
 
 class Progress:
     def __init__(self, options, started_at):
@@ -25,14 +27,13 @@ class Progress:
             line = f"soak: {finished} runs done, {int(elapsed)} s of {self.duration} s"
         if self.terminal:
             width = 40
-            sys.stderr.write(f"\r[{'#' * int(fraction * width):<{width}}] {finished}" +
-                             (f"/{self.runs}" if self.runs is not None else " runs"))
-            sys.stderr.flush()
+            write(sys.stderr, f"\r[{'#' * int(fraction * width):<{width}}] {finished}" +
+                  (f"/{self.runs}" if self.runs is not None else " runs"))
             self.shown = True
         elif tenths != self.tenths:
             self.tenths = tenths
-            print(line, file=sys.stderr, flush=True)
+            write(sys.stderr, line + "\n")
 
     def close(self):
         if self.shown:
-            print(file=sys.stderr, flush=True)
+            write(sys.stderr, "\n")
