@@ -74,14 +74,15 @@ def parser():
         table.add_argument(name, metavar=metavar, type=parse, nargs="?", const=MISSING, help=text)
 
     value("--runs", "K", decimal("--runs"), "how many runs (default 100, or no limit with\n"
-                                            "--duration alone)")
+                                            "--duration or --max-fail)")
     value("--parallel", "P", decimal("--parallel"), "how many at once (default: 12 per processor, or one\n"
                                                     "per processor with --windows); never more than the\n"
                                                     "open-file limit allows, raised to its hard limit")
     table.add_argument("--windows", action="store_true", help="the Windows build, run under Wine")
     value("--max-fail", "K", decimal("--max-fail"), "start no further run once K runs have failed; the\n"
                                                     "runs in flight finish and count (--max-fail 1 ends\n"
-                                                    "the hunt at the first failure, its report kept)")
+                                                    "the hunt at the first failure, its report kept);\n"
+                                                    "without --runs or --duration, run until then")
     value("--duration", "T", duration, "start no further run once T has passed: a whole\n"
                                        "number and s, m or h (90s, 10m, 2h); with --runs,\n"
                                        "whichever comes first")
@@ -124,7 +125,8 @@ says that nothing was drawn).
 When --max-fail or --duration ended the soak, the table's first line says
 so ("stopped after 1 failure", "stopped after 10m").
 Progress goes to standard error: a bar on a terminal, otherwise a line
-every 10 % of the runs (of the time, with --duration alone).
+every 10 % of the runs (of the time, with --duration alone; every 100
+runs, with --max-fail alone).
 Ctrl-C or SIGTERM: no further run starts, the runs in flight are
 interrupted (they clean up after themselves; one still there 5 s later is
 killed), those that it ends are recorded with the class "interrupted", and
@@ -244,7 +246,10 @@ def parse(argv, processors, environ):
         options.executable = from_caller(values.executable)
     if values.keep is not None:
         options.keep = from_caller(values.keep)
-    if options.runs is None and options.duration is None:
+    # A hunt (--max-fail) or a soak for a time runs until its limit: with a
+    # bound on the runs as well, every run may start before the first can
+    # fail (12 runs at once per processor is more than 100 on nine).
+    if options.runs is None and options.duration is None and options.max_fail is None:
         options.runs = 100
     if options.parallel is None:
         options.parallel = processors * (RUNS_PER_PROCESSOR_UNDER_WINE if options.windows else RUNS_PER_PROCESSOR)

@@ -6,6 +6,9 @@
 # output kept, one that ignores SIGINT too (killed 5 s later); a --list
 # check that hangs ends the soak before any run (Linux: the stand-in is
 # the executable there).
+# --max-fail alone runs until the failure it waits for, however many runs
+# that takes (not the default 100, which on a large machine all start
+# before the first can fail).
 # An error once runs have started (here: their work folder removed under
 # them) ends the runs in flight before the soak ends, with status 1.
 # Open files (Linux: Wine itself fails under a low limit, and a wine server
@@ -63,6 +66,15 @@ for run in 1 2; do
   grep -qF "stand-in run $run" "$keep/run-$run/stderr" || fail "run $run: its standard error was not kept"
 done
 none_left || fail "a run past the limit was left running"
+
+STANDIN_PLAN="$(printf 'pass %.0s' $(seq 150))fail" soak --max-fail 1 --parallel 1 --keep "$work/hunt" "$@"
+[ "$status" -eq 1 ] || fail "--max-fail 1: status $status, expected 1"
+[ "$(masked "$work/out" | head -n 5)" = "stopped after 1 failure
+runs passed: 150 of 151
+runs failed: 1
+     1  stand-in failure
+        run 151" ] || fail "--max-fail 1 did not run until its failure"
+grep -qxF "soak: 100 runs done" "$work/err" || fail "--max-fail 1: no progress line at 100 runs"
 
 mkdir "$work/tmp"
 : >"$work/pids"

@@ -19,6 +19,10 @@ class ParseTest(unittest.TestCase):
             (["--duration", "10m", "--runs", "5"], Options(runs=5, parallel=48, duration=600, duration_text="10m")),
             (["--duration", "2h", "--max-fail", "1"],
              Options(parallel=48, max_fail=1, duration=7200, duration_text="2h")),
+            # A hunt runs until its failure, never bounded by a default
+            # number of runs that may all start before the first can fail.
+            (["--max-fail", "1"], Options(parallel=48, max_fail=1)),
+            (["--max-fail", "2", "--runs", "500"], Options(runs=500, parallel=48, max_fail=2)),
             (["--executable", "/opt/shr", "--keep", "kept"],
              Options(runs=100, parallel=48, executable="/opt/shr", keep=os.path.join(CALLER_DIR, "kept"))),
             # ARGS go to the check as they are, options and "--" among them.
