@@ -132,15 +132,15 @@ interrupted (they clean up after themselves; one still there 5 s later is
 killed), those that it ends are recorded with the class "interrupted", and
 the table of the runs that finished is printed. Before the first run, the
 soak just ends.
+A run still going after 120 s (five times the longest the check itself
+waits for anything) is ended, the check and its tools, and counts as a
+failure of the class "timed out", its output kept; a --list check that
+long ends the soak before any run.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
 when no run was counted, when the build failed, or when an error stopped
 the soak once runs had started (the runs in flight are ended first); 2 when
 the command line is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM)
 when interrupted.
-A run still going after 120 s (five times the longest the check itself
-waits for anything) is ended, the check and its tools, and recorded with
-the class "timed out", its output kept; so is a --list check, and nothing
-runs then.
 Each run gets SOAK_RUN (1..K) in its environment; when SOAK_WRAPPER is set,
 it is put in front of every run but not the --list check (tests use it to
 inject faults into a share of the runs); SOAK_RUN_LIMIT sets the limit of
