@@ -9,13 +9,15 @@ import re
 from .paths import from_caller
 
 
-# How long a run may take: far more than the check itself can wait for
-# anything (0.5 s for the listener's session, 2 s for the message, 12 s for
-# the listener's exit and 10 s for its stream's end, 25 s in all besides the
-# tool's calls) where a run of a correct tool takes under a second, so that
+# How long a run may take: over twice the longest that the check's own
+# bounds let a run last (0.5 s for the listener's session, up to 10 s for
+# each of send, hook-check and stop, 0.05 s between the first two, 2 s for
+# the message, 12 s for the listener's exit, 10 s for its stream's end:
+# about 55 s), where a run of a correct tool takes under a second, so that
 # only a run that hangs reaches it.
 RUN_LIMIT_S = 120
 RUN_LIMIT_VARIABLE = "SOAK_RUN_LIMIT"
+
 
 class UsageError(Exception):
     """A wrong command line: status 2, nothing run."""
@@ -132,8 +134,8 @@ interrupted (they clean up after themselves; one still there 5 s later is
 killed), those that it ends are recorded with the class "interrupted", and
 the table of the runs that finished is printed. Before the first run, the
 soak just ends.
-A run still going after 120 s (five times the longest the check itself
-waits for anything) is ended, the check and its tools, and counts as a
+A run still going after 120 s (over twice the longest that the check's own
+bounds let it last) is ended, the check and its tools, and counts as a
 failure of the class "timed out", its output kept; a --list check that
 long ends the soak before any run.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
