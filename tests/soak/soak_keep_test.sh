@@ -8,23 +8,13 @@
 # stand-in, whose first --list holds until the test lets it go.
 # Usage: soak_keep_test.sh
 set -u
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-standin="$root/tests/soak/standin.sh"
-work=$(mktemp -d)
-first=""
-cleanup() {
-  [ -z "$first" ] || { kill -TERM "$first" 2>/dev/null; wait "$first"; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "soak_keep_test: $1" >&2; exit 1; }
-export STANDIN_DIR="$work"
+. "$(dirname "$0")/standin_setup.sh"
 mkfifo "$work/list-hold" "$work/list-release"
 exec 3<>"$work/list-hold" 5<>"$work/list-release"
 soak() { "$root/scripts/soak.sh" --executable "$standin" --parallel 2 "$@"; }
 
 soak --runs 3 --keep "$work/shared" >"$work/first.out" 2>"$work/first.err" &
-first=$!
+soak_pid=$!
 read -r -t 60 -u 3 _ || fail "the first soak's --list never started"
 STANDIN_PLAN=fail soak --runs 2 --keep "$work/shared" >"$work/second.out" 2>"$work/second.err"
 status=$?
@@ -36,9 +26,9 @@ echo "--- the second soak: status $status"; cat "$work/second.out" "$work/second
 [ ! -e "$work/pids" ] || fail "the second soak started runs: $(cat "$work/pids")"
 
 echo >&5
-wait "$first"
+wait "$soak_pid"
 status=$?
-first=""
+soak_pid=""
 echo "--- the first soak: status $status"; cat "$work/first.out" "$work/first.err"
 [ "$status" -eq 0 ] || fail "the first soak: status $status, expected 0"
 grep -qxF "runs passed: 3 of 3" "$work/first.out" || fail "the first soak's table is not its own"

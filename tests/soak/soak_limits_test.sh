@@ -19,20 +19,9 @@
 set -u
 executable=$1
 shift
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-standin="$root/tests/soak/standin.sh"
-work=$(mktemp -d)
-# Any stand-in still running is ended, so that a failed case leaves none.
-cleanup() {
-  [ ! -f "$work/pids" ] || while read -r _ pid; do kill -KILL "$pid" 2>/dev/null; done <"$work/pids"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "soak_limits_test: $1" >&2; exit 1; }
+. "$(dirname "$0")/standin_setup.sh"
 windows=false
 [[ " $* " == *" --windows "* ]] && windows=true
-export STANDIN_DIR="$work"
-mkfifo "$work/never"
 
 # Runs soak.sh with the stand-in in front of every run; its output lands in
 # $work/out and $work/err, its status in $status.
@@ -42,13 +31,7 @@ soak() {
   echo "--- soak.sh $*: status $status"; cat "$work/out" "$work/err"
 }
 masked() { sed -E 's/[0-9]+\.[0-9]{3} s/T s/g' "$1"; }
-# Every stand-in run has ended.
-none_left() {
-  local run pid
-  while read -r run pid; do
-    ! kill -0 "$pid" 2>/dev/null || return 1
-  done <"$work/pids"
-}
+none_left() { [ -z "$(stand_ins_left)" ]; }
 
 keep="$work/timed-out"
 SOAK_RUN_LIMIT=2 STANDIN_PLAN="hang stubborn" soak --runs 2 --parallel 2 --keep "$keep" "$@"
@@ -77,7 +60,6 @@ runs failed: 1
 grep -qxF "soak: 100 runs done" "$work/err" || fail "--max-fail 1: no progress line at 100 runs"
 
 mkdir "$work/tmp"
-: >"$work/pids"
 TMPDIR="$work/tmp" STANDIN_WRECK="$work/tmp/soak.*" STANDIN_PLAN="hang wreck" \
   soak --runs 4 --parallel 2 --keep "$work/wrecked" "$@"
 [ "$status" -eq 1 ] || fail "an error with runs in flight: status $status, expected 1"
@@ -88,7 +70,6 @@ none_left || fail "an error left a run running"
 
 if ! $windows; then
   for limits in "-n 64" "-S -n 64"; do
-    : >"$work/pids"
     (
       ulimit $limits || exit 99
       soak --runs 100 --parallel 100 --keep "$work/files${limits// /}"
@@ -109,10 +90,10 @@ if ! $windows; then
   exec 3<>"$work/list-hold"
   SOAK_RUN_LIMIT=2 "$root/scripts/soak.sh" --executable "$standin" --runs 2 >"$work/out" 2>"$work/err"
   status=$?
-  read -r -t 1 -u 3 list_pid || fail "the --list check never started"
+  read -r -t 1 -u 3 _ || fail "the --list check never started"
   [ "$status" -eq 2 ] || fail "a --list check past the limit: status $status, expected 2"
   [ "$(cat "$work/err")" = "soak.sh: the executable's --list took longer than 2 s; no run started" ] ||
     fail "a --list check past the limit: $(cat "$work/err")"
-  ! kill -0 "$list_pid" 2>/dev/null || fail "the --list check past the limit was left running"
+  none_left || fail "the --list check past the limit was left running"
 fi
 echo "soak_limits_test: ok"

@@ -8,13 +8,8 @@
 set -u
 executable=$1
 shift
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-standin="$root/tests/soak/standin.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "soak_output_test: $1" >&2; exit 1; }
-export STANDIN_DIR="$work"
 executable=$(realpath "$executable")
+. "$(dirname "$0")/standin_setup.sh"
 # --merge draws its picture in the current folder.
 cd "$work" || exit 1
 

@@ -9,18 +9,7 @@
 # while the runs can still be interrupted.
 # Usage: soak_signals_test.sh
 set -u
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-standin="$root/tests/soak/standin.sh"
-work=$(mktemp -d)
-soak_pid=""
-cleanup() {
-  [ -z "$soak_pid" ] || { kill -KILL "$soak_pid" 2>/dev/null; wait "$soak_pid"; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "soak_signals_test: $1" >&2; exit 1; }
-export STANDIN_DIR="$work"
-mkfifo "$work/never"
+. "$(dirname "$0")/standin_setup.sh"
 
 # Starts soak.sh in the background, in a process group of its own (job
 # control, which also keeps SIGINT from being ignored there), with its
@@ -38,7 +27,6 @@ end_soak() {
   soak_pid=""
   echo "--- status $status"; cat "$work/out" "$work/err"
 }
-alive() { kill -0 "$1" 2>/dev/null; }
 
 mkfifo "$work/list-hold" "$work/list-release"
 exec 3<>"$work/list-hold" 5<>"$work/list-release"
@@ -48,13 +36,13 @@ for entry in INT:130 TERM:143; do
   mkdir "$tmp"
   rmdir "$work/list-held" 2>/dev/null
   TMPDIR="$tmp" start_soak --runs 2 --keep "$work/kept-$signal"
-  read -r -t 60 -u 3 list_pid || fail "$signal: the --list check never started"
+  read -r -t 60 -u 3 _ || fail "$signal: the --list check never started"
   kill "-$signal" "$soak_pid"
   end_soak
   [ "$status" -eq "$want_status" ] || fail "$signal during the --list check: status $status, expected $want_status"
   [ "$(cat "$work/err")" = "soak.sh: interrupted before the first run" ] || fail "$signal: unexpected standard error"
   [ ! -s "$work/out" ] || fail "$signal: a table although no run started"
-  ! alive "$list_pid" || fail "$signal: the --list check was left running"
+  [ -z "$(stand_ins_left)" ] || fail "$signal: the --list check was left running"
   [ -z "$(ls -A "$tmp")" ] || fail "$signal: left in the temporary directory: $(ls -A "$tmp")"
   [ ! -e "$work/kept-$signal" ] || fail "$signal: the --keep folder was left claimed"
 done
