@@ -130,14 +130,13 @@ Progress goes to standard error: a bar on a terminal, otherwise a line
 every 10 % of the runs (of the time, with --duration alone; every 100
 runs, with --max-fail alone).
 Ctrl-C or SIGTERM: no further run starts, the runs in flight are
-interrupted (they clean up after themselves; one still there 5 s later is
-killed), those that it ends are recorded with the class "interrupted", and
-the table of the runs that finished is printed. Before the first run, the
-soak just ends.
+interrupted (they clean up after themselves; one still there 10 s later
+is killed), those that it ends are recorded with the class "interrupted",
+and the table of the runs that finished is printed. Before the first run,
+the soak just ends.
 A run still going after 120 s (over twice the longest that the check's own
 bounds let it last) is ended, the check and its tools, and counts as a
-failure of the class "timed out", its output kept; a --list check that
-long ends the soak before any run.
+failure of the class "timed out", its output kept.
 Exit status: 0 when every run passed; 1 when a run failed or ran no test,
 when no run was counted, when the build failed, or when an error stopped
 the soak once runs had started (the runs in flight are ended first); 2 when

@@ -8,6 +8,7 @@ that ending a run ends its tools too. A run told to end gets SIGINT, on
 which the check cleans up after itself (removes its sandbox home, ends its
 tools), and SIGKILL if it is still there GRACE_S later."""
 
+import contextlib
 import dataclasses
 import math
 import os
@@ -18,7 +19,8 @@ import time
 
 from .command import exit_status
 
-GRACE_S = 5
+# Time enough for the check's clean-up, under Wine on a loaded machine too.
+GRACE_S = 10
 
 
 @dataclasses.dataclass
@@ -82,7 +84,14 @@ class Pool:
             process = subprocess.Popen(command, env=env, cwd=cwd, stdin=stdin, stdout=out, stderr=err,
                                        process_group=0 if own_group else None)
         started_ns = time.monotonic_ns()
-        flight = Flight(key, process, os.pidfd_open(process.pid), started_ns, own_group,
+        try:
+            pidfd = os.pidfd_open(process.pid)
+        except OSError:
+            # A child that cannot be watched is not left running.
+            (os.killpg if own_group else os.kill)(process.pid, signal.SIGKILL)
+            process.wait()
+            raise
+        flight = Flight(key, process, pidfd, started_ns, own_group,
                         limit_ns=None if limit_s is None else started_ns + limit_s * 1_000_000_000)
         self.in_flight[flight.pidfd] = flight
         return flight
@@ -158,18 +167,9 @@ class Pool:
         return flight
 
 
-class open_or_none:
+def open_or_none(path):
     """A file opened for writing at path, or None for no path."""
-
-    def __init__(self, path):
-        self.file = open(path, "wb") if path is not None else None
-
-    def __enter__(self):
-        return self.file
-
-    def __exit__(self, *_):
-        if self.file is not None:
-            self.file.close()
+    return open(path, "wb") if path is not None else contextlib.nullcontext()
 
 
 # The longest single wait: a time limit far ahead (--duration 3000000h) is

@@ -14,11 +14,10 @@ from .output import write_bytes
 from .paths import ROOT, script
 
 
-def run_to_end(pool, command_line, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True, limit_s=None):
+def run_to_end(pool, command_line, env, cwd, stdout, stderr, stdin=subprocess.DEVNULL, own_group=True):
     """The child once it has ended (Flight); Interrupted when an interrupt
     came, which the child is told too."""
-    flight = pool.start(0, command_line, env, cwd, stdout, stderr, stdin=stdin, own_group=own_group,
-                        limit_s=limit_s)
+    flight = pool.start(0, command_line, env, cwd, stdout, stderr, stdin=stdin, own_group=own_group)
     while True:
         if pool.interrupts.received is not None:
             pool.end(flight)
@@ -49,10 +48,7 @@ def check_arguments(options, pool, work):
     every run, and a filter that matches nothing is not taken for passes."""
     env = dict(os.environ, ALLOW_UNSTABLE_OPTIONS="1")
     out, err = os.path.join(work, "list.out"), os.path.join(work, "list.err")
-    listed = run_to_end(pool, command.list_command(options), env, ROOT, out, err, limit_s=options.run_limit)
-    if listed.timed_out:
-        raise UsageError(f"the executable's --list took longer than {options.run_limit} s; no run started")
-    status = listed.status
+    status = run_to_end(pool, command.list_command(options), env, ROOT, out, err).status
     if status != 0:
         with open(err, "rb") as text:
             write_bytes(sys.stderr, text.read())

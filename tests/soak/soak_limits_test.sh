@@ -3,9 +3,7 @@
 # of every run as SOAK_WRAPPER) in place of the check's runs.
 # The limit of a run (SOAK_RUN_LIMIT, here 2 s): a run that hangs is ended
 # at it, the check and its tools, and counts as "timed out" with its
-# output kept, one that ignores SIGINT too (killed 5 s later); a --list
-# check that hangs ends the soak before any run (Linux: the stand-in is
-# the executable there).
+# output kept, one that ignores SIGINT too (killed 10 s later).
 # --max-fail alone runs until the failure it waits for, however many runs
 # that takes (not the default 100, which on a large machine all start
 # before the first can fail).
@@ -85,15 +83,5 @@ if ! $windows; then
       ! grep -q "need more open files" "$work/err" || fail "ulimit $limits: the soft limit was not raised"
     fi
   done
-
-  mkfifo "$work/list-hold" "$work/list-release"
-  exec 3<>"$work/list-hold"
-  SOAK_RUN_LIMIT=2 "$root/scripts/soak.sh" --executable "$standin" --runs 2 >"$work/out" 2>"$work/err"
-  status=$?
-  read -r -t 1 -u 3 _ || fail "the --list check never started"
-  [ "$status" -eq 2 ] || fail "a --list check past the limit: status $status, expected 2"
-  [ "$(cat "$work/err")" = "soak.sh: the executable's --list took longer than 2 s; no run started" ] ||
-    fail "a --list check past the limit: $(cat "$work/err")"
-  none_left || fail "the --list check past the limit was left running"
 fi
 echo "soak_limits_test: ok"
