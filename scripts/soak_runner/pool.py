@@ -131,7 +131,7 @@ class Pool:
         ready = {fd for fd, _ in poller.poll(milliseconds(self.shorter(timeout_s)))}
         if self.interrupts.fd in ready:
             self.interrupts.drain()
-        self.act_on_the_due()
+        self.act_on_the_due(ready)
         return [self.reap(fd) for fd in ready if fd in self.in_flight]
 
     def shorter(self, timeout_s):
@@ -145,11 +145,14 @@ class Pool:
                 timeout_s = due if timeout_s is None else min(timeout_s, due)
         return timeout_s
 
-    def act_on_the_due(self):
+    def act_on_the_due(self, ended):
+        """Tells the children past their limit to end, and kills those told
+        GRACE_S ago; a child that has ended (its pidfd among ended) is left
+        as it ended."""
         now = time.monotonic_ns()
-        for flight in self.in_flight.values():
+        for fd, flight in self.in_flight.items():
             due_ns = flight.due_ns()
-            if due_ns is None or now < due_ns:
+            if fd in ended or due_ns is None or now < due_ns:
                 continue
             if flight.told_ns is None:
                 flight.timed_out = True
