@@ -47,6 +47,8 @@ cases=(
   "1|2|out|--runs 5 --max-fail 2|stopped after 2 failures|runs passed: 0 of 2"
   "1|2|out|--runs 2 --max-fail 2|runs passed: 0 of 2"
   "1|2|out|--runs 2 --duration 1h|runs passed: 0 of 2"
+  # A time limit too far off for a wait of the system to hold.
+  "1|2|out|--runs 2 --duration 3000000h|runs passed: 0 of 2"
   "1|+|out|--duration 1s|stopped after 1s|runs failed:"
 )
 

@@ -3,8 +3,11 @@
 # with known times so that every figure of the table is known: runs counted
 # over both folders and named by folder, the interrupted ones apart, a line
 # cut short skipped, and the median of an even count. Then one folder with
-# a long run list, which is cut, and names without a folder; and texts that
-# would steer the terminal, which come out escaped. No build is involved.
+# a long run list, which is cut, and names without a folder; texts that
+# would steer the terminal, which come out escaped; folders without a
+# counted run, which are no result, never a pass, and each get their line;
+# damaged lines, skipped, and a "$" in a class, drawn as it is; and one
+# folder named three ways, read once. No build is involved.
 # Usage: soak_merge_test.sh
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -44,6 +47,28 @@ mkdir "$work/$crafted"
   line 2 pass 0 100 null runner-d
 } >"$work/$crafted/results.jsonl"
 
+# Folders that hold no counted run: no run recorded (a job killed before
+# its first result), a line cut short, only interrupted runs; and one
+# whose runs all passed, to be named three ways.
+mkdir "$work/empty" "$work/cut" "$work/stopped" "$work/good"
+: >"$work/empty/results.jsonl"
+printf '{"run":1,"cla' >"$work/cut/results.jsonl"
+for run in 1 2; do line "$run" interrupted 130 100 null runner-e; done >"$work/stopped/results.jsonl"
+for run in 1 2 3; do line "$run" pass 0 100 null runner-f; done >"$work/good/results.jsonl"
+# ci-5: damaged lines, which are skipped (a time that is no number, a
+# missing host), and a class that matplotlib would take for mathematics.
+mkdir "$work/ci-5"
+{
+  echo '{"run":1,"class":"pass","status":0,"time_ms":NaN,"report":null,"host":"runner-g","start_ms":0}'
+  echo '{"run":2,"class":"pass","status":0,"time_ms":Infinity,"report":null,"host":"runner-g","start_ms":0}'
+  echo '{"run":3,"class":"pass","status":0,"time_ms":100,"report":null,"start_ms":0}'
+  line 4 'no such file: C:\\c$\\share$' 101 100 '"run-4"' runner-g
+  line 5 pass 0 100 null runner-g
+} >"$work/ci-5/results.jsonl"
+none="runs passed: 0 of 0
+no result: no run was counted"
+undrawn="soak.sh: drew no picture: no finished run has a start time"
+
 cases=(
   "1|ci-1 ci-2/|from ci-1: 20 runs on runner-a
 from ci-2: 3 runs on runner-b
@@ -71,6 +96,39 @@ runs failed: 23
      1  \\x1b]0;owned\\x07panic
         ci-4\\x1b[H: run 1
 run time: median 0.100 s, 95th percentile 0.100 s, maximum 0.100 s"
+  "1|empty|$none
+$undrawn"
+  "1|cut|$none
+$undrawn"
+  "1|stopped|$none
+runs stopped by the interrupt: 2 (not counted)
+$undrawn"
+  "1|empty cut|from empty: 0 runs
+from cut: 0 runs
+$none
+$undrawn"
+  "1|ci-2 empty|from ci-2: 3 runs on runner-b
+from empty: 0 runs
+runs passed: 1 of 3
+runs failed: 2
+     1  no result: no test ran
+        ci-2: run 2
+     1  panic: lost message
+        ci-2: run 1
+run time: median 2.000 s, 95th percentile 5.000 s, maximum 5.000 s"
+  "1|ci-2 ci-5|from ci-2: 3 runs on runner-b
+from ci-5: 2 runs on runner-g
+runs passed: 2 of 5
+runs failed: 3
+     1  no result: no test ran
+        ci-2: run 2
+     1  no such file: C:\\c\$\\share\$
+        ci-5: run 4
+     1  panic: lost message
+        ci-2: run 1
+run time: median 0.100 s, 95th percentile 5.000 s, maximum 5.000 s"
+  "0|good good/ ./good|runs passed: 3 of 3
+run time: median 0.100 s, 95th percentile 0.100 s, maximum 0.100 s"
   "2|ci-1 missing|soak.sh: no results.jsonl in missing"
   "2||soak.sh: --merge needs at least one folder of results"
 )
@@ -90,9 +148,9 @@ $want_output"
   if [ "$want_status" -ne 2 ]; then
     want_series=$(grep -cE '^ +[0-9]+  ' <<<"$want_output")
     grep -q '^runs passed: [1-9]' <<<"$want_output" && want_series=$(( want_series + 1 ))
-    series=$(grep -oE 'id="class-[0-9]+"' "$work/soak-merged.svg" | sort -u | wc -l)
+    series=$(grep -soE 'id="class-[0-9]+"' "$work/soak-merged.svg" | sort -u | wc -l)
     [ "$series" -eq "$want_series" ] || fail "--merge $dirs: $series series drawn, expected $want_series"
-    rm "$work/soak-merged.svg"
+    rm -f "$work/soak-merged.svg"
   fi
 done
 echo "soak_merge_test: ok"

@@ -18,27 +18,35 @@ def series(results):
     """One series per class, passes first, then failures by count as the
     table lists them; interrupted runs and runs without a start time are
     left out."""
-    drawn = [r for r in results if r["class"] != "interrupted" and isinstance(r.get("start_ms"), (int, float))]
+    drawn = [r for r in results if r.counted() and r.start_ms is not None]
     by_class = {}
     for r in drawn:
-        by_class.setdefault(r["class"], []).append(r)
+        by_class.setdefault(r.cls, []).append(r)
     order = sorted(by_class, key=lambda cls: (cls != "pass", -len(by_class[cls]), cls))
     return [(cls, by_class[cls]) for cls in order]
 
 
+def nothing_to_draw(results):
+    """Why the runs make no picture, or None when they make one."""
+    return None if series(results) else "no finished run has a start time"
+
+
 def draw(results, path, title):
-    """Writes the SVG to path; returns None, or why nothing was drawn.
-    Raises ImportError without matplotlib."""
+    """Writes the SVG of the runs (RunRecords, their classes as they are to
+    be shown; nothing_to_draw says they make a picture) to path. Raises
+    ImportError without matplotlib."""
     groups = series(results)
-    if not groups:
-        return "no finished run has a start time"
-    import matplotlib  # ImportError goes to the caller, which may install it
+    import matplotlib  # ImportError goes to the caller
     matplotlib.use("svg")
     import matplotlib.pyplot as plt
     import matplotlib.ticker
     # The same bytes for the same runs: no date in the file, fixed ids.
     matplotlib.rcParams["svg.hashsalt"] = "soak"
     matplotlib.rcParams["svg.fonttype"] = "none"
+    # Labels are failure messages, drawn as they are: "$" in a path (c$)
+    # is no mathematics.
+    matplotlib.rcParams["text.parse_math"] = False
+    matplotlib.rcParams["text.usetex"] = False
 
     figure, (runs_axes, histogram_axes) = plt.subplots(
         1, 2, figsize=(11, 4.5), gridspec_kw={"width_ratios": [3, 1]}, sharey=True)
@@ -48,12 +56,12 @@ def draw(results, path, title):
     for number, (cls, rs) in enumerate(groups):
         colour = "#9a9a9a" if cls == "pass" else next(failures)
         label = cls if len(cls) <= 70 else cls[:67] + "..."
-        runs_axes.scatter([r["start_ms"] / 1000 for r in rs], [r["time_ms"] / 1000 for r in rs],
+        runs_axes.scatter([r.start_ms / 1000 for r in rs], [r.time_ms / 1000 for r in rs],
                           s=9 if cls == "pass" else 22, color=colour, label=f"{label} ({len(rs)})",
                           gid=f"class-{number + 1}", zorder=3 if cls != "pass" else 2)
     # Run times on a log scale, so that the usual runs near half a second
     # and the limits at 2 s and 12 s show on one picture.
-    every_time = [max(r["time_ms"], 1) / 1000 for _, rs in groups for r in rs]
+    every_time = [max(r.time_ms, 1) / 1000 for _, rs in groups for r in rs]
     low = min(min(every_time) * 0.8, 0.1)
     high = max(max(every_time) * 1.25, LIMITS[-1][0] * 1.5)
     runs_axes.set_yscale("log")
@@ -79,4 +87,3 @@ def draw(results, path, title):
         figure.tight_layout()
         figure.savefig(path, format="svg", metadata={"Date": None})
     plt.close(figure)
-    return None

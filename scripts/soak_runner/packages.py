@@ -1,0 +1,21 @@
+"""Python modules that only a part of the runner needs (matplotlib, for
+the picture), installed from Debian's packages on demand as the other
+scripts install what they need."""
+
+import importlib
+import importlib.util
+import subprocess
+
+from .paths import script
+
+
+def ensure_module(module, package):
+    """None when module can be imported, after installing Debian's package
+    where it is missing; otherwise why not."""
+    if importlib.util.find_spec(module) is not None:
+        return None
+    if subprocess.run([script("ensure-packages.sh"), package], stdin=subprocess.DEVNULL).returncode == 0:
+        importlib.invalidate_caches()
+        if importlib.util.find_spec(module) is not None:
+            return None
+    return f"{module} is not installed (Debian's {package})"
