@@ -93,9 +93,9 @@ void report_raised_failure(const TestFailure& failure) {
         // The thread is unwinding an earlier failure: this one could only
         // end in std::terminate, so the process ends here, with the report.
         if (std::uncaught_exceptions() > 0) {
-            abort_non_unwinding(failure.message(), FailureSite::of(failure.where()), true);
+            abort_non_unwinding(failure.message(), failure.where(), true);
         }
-        report_failure(failure.message(), FailureSite::of(failure.where()));
+        report_failure(failure.message(), failure.where());
     } catch (...) {
         // The hook must not throw; a report that could not be written is
         // lost, the failure itself still travels.
@@ -119,7 +119,7 @@ std::span<const std::uintptr_t> machinery_entries() {
         address_of(&handle_terminate),
         address_of(&abort_non_unwinding),
         address_of(&abort_non_unwinding_reported),
-        address_of(static_cast<FailurePayload (*)(const FailureSite&)>(&settle_caught_exception)),
+        address_of(static_cast<FailurePayload (*)(const SourcePosition&)>(&settle_caught_exception)),
         address_of(static_cast<FailurePayload (*)(const TestDescriptor&)>(&settle_caught_exception)),
     };
     return entries;
@@ -162,10 +162,11 @@ void write_report(const Request& request) {
     staging.add("' (");
     staging.add(decimal(id_digits, reported_thread_id()));
     staging.add(") panicked at ");
-    if (request.where.file.empty()) {
+    const std::string_view file = request.where.file != nullptr ? request.where.file : "";
+    if (file.empty()) {
         staging.add("<unknown>");
     } else {
-        staging.add(request.where.file);
+        staging.add(file);
         staging.add(":");
         staging.add(decimal(line_digits, request.where.line));
         staging.add(":");
@@ -196,11 +197,11 @@ void install_failure_reporter() {
     std::set_terminate(&handle_terminate);
 }
 
-void report_failure(std::string_view message, const FailureSite& where) {
+void report_failure(std::string_view message, const SourcePosition& where) {
     report_detail::write_report({message, where, false, report_detail::Destination::ThreadTarget, {}});
 }
 
-void report_main_thread_failure(std::string_view message, const FailureSite& where) {
+void report_main_thread_failure(std::string_view message, const SourcePosition& where) {
     report_detail::write_report({message, where, false, report_detail::Destination::StandardError, "main"});
 }
 

@@ -9,7 +9,7 @@
 namespace harness {
 
 void stop_on_main_thread(std::string message, std::source_location where) {
-    report_main_thread_failure(message, FailureSite::of(SourcePosition::from(where)));
+    report_main_thread_failure(message, SourcePosition::from(where));
     std::fflush(stdout);
     platform::exit_process(failure_exit_status);
 }
