@@ -61,11 +61,8 @@ std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* co
 }
 
 // Whether every selected test passed, or the output error that ended the run.
-platform::Result<bool> console_run(const TestOptions& options, const std::vector<RegisteredTest>& tests,
-                                   const EnvReader& env, std::optional<Shard> shard) {
-    // Read once, here: a malformed TEST_THREADS stops the program before
-    // anything is written.
-    const std::uint64_t thread_count = effective_thread_count(options, env);
+platform::Result<bool> console_run(const TestOptions& options, std::uint64_t thread_count,
+                                   const std::vector<RegisteredTest>& tests, std::optional<Shard> shard) {
     std::unique_ptr<ReportFormatter> report = make_report(options, thread_count, name_width(tests), tests);
     auto made = make_run_tally(options.logfile, options.show_output);
     if (!made) return platform::unexpected(made.error());
@@ -76,10 +73,15 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     // how the run ended). Released before the report and the tally.
     const RunEndReport end_report(*report, *tally.published);
 
+    // Settled before the run announces it: a clock that cannot give a seed
+    // stops the program with nothing of the run written.
+    const auto seed = effective_seed(options);
+    if (!seed) stop_on_main_thread(seed.error());
+
     const auto started = platform::monotonic_now();
     auto ran = execute_tests(
-        options, thread_count, tests, [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); },
-        long_running_notice, shard);
+        options, thread_count, seed.value(), tests,
+        [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); }, long_running_notice, shard);
     if (!ran) return platform::unexpected(ran.error());
     tally.suite_time = platform::monotonic_now() - started;
     return report->run_finish(tally);
@@ -121,6 +123,7 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
         write_standard_error("error: " + error->message + "\n");
         return {failure_exit_status, true};
     }
+    if (const auto* fatal = std::get_if<FatalSetting>(&parsed)) stop_on_main_thread(*fatal);
     const TestOptions& options = std::get<TestOptions>(parsed);
 
     if (options.list) {
@@ -139,7 +142,11 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     // Benchmarks run on this thread, and so does a test when no thread
     // could be started for it.
     platform::make_room_for_crash_watcher();
-    auto passed = console_run(options, tests, env, shard);
+    // Read once, here: a malformed TEST_THREADS stops the program before
+    // anything is written.
+    const auto thread_count = effective_thread_count(options, env);
+    if (!thread_count) stop_on_main_thread(thread_count.error());
+    auto passed = console_run(options, thread_count.value(), tests, shard);
     if (!passed) return {output_error_status(passed.error()), true};
     return {passed.value() ? 0 : failure_exit_status, true};
 }
