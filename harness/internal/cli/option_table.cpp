@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "harness/internal/model/environment_variables.hpp"
+
 namespace harness {
 
 namespace {
@@ -79,7 +81,7 @@ constexpr std::array<OptionDefinition, option_count> table{{
      .help = "Write logs to the specified file (deprecated)"},
     {.id = OptionId::NoCapture,
      .long_name = "no-capture",
-     .variable = "TEST_NOCAPTURE",
+     .variable = variables::test_nocapture,
      .help = "don't capture stdout/stderr of each task, allow printing directly"},
     // The variable is read only when a run starts, never for help or a
     // listing.
@@ -88,7 +90,7 @@ constexpr std::array<OptionDefinition, option_count> table{{
      .hint = "n_threads",
      .kind = Value,
      .check = PositiveNumber,
-     .variable = "TEST_THREADS",
+     .variable = variables::test_threads,
      .help = "Number of threads used for running tests in parallel"},
     {.id = OptionId::Skip,
      .long_name = "skip",
@@ -122,7 +124,7 @@ constexpr std::array<OptionDefinition, option_count> table{{
     // Like the options, their variables count only once unlocked.
     {.id = OptionId::Shuffle,
      .long_name = "shuffle",
-     .variable = "TEST_SHUFFLE",
+     .variable = variables::test_shuffle,
      .unstable = true,
      .help = "Run tests in random order"},
     {.id = OptionId::ShuffleSeed,
@@ -130,7 +132,7 @@ constexpr std::array<OptionDefinition, option_count> table{{
      .hint = "SEED",
      .kind = Value,
      .check = Number,
-     .variable = "TEST_SHUFFLE_SEED",
+     .variable = variables::test_shuffle_seed,
      .unstable = true,
      .help = "Run tests in random order; seed the random number generator with SEED"},
     // Accepted silently and never shown; TEST_NOCAPTURE is no-capture's.

@@ -1,5 +1,6 @@
 #include "harness/internal/cli/time_limit_variables.hpp"
 
+#include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/text/numbers.hpp"
 
 namespace harness {
@@ -61,13 +62,13 @@ platform::Result<std::optional<ThresholdPair>, FatalSetting> read_threshold_pair
 platform::Result<TimeLimits, FatalSetting> make_time_limits(bool enforce, const EnvReader& env) {
     TimeLimits limits;
     limits.enforce = enforce;
-    if (auto malformed = read_into(limits.unit, "TEST_TIME_UNIT", default_unit_thresholds, env)) {
+    if (auto malformed = read_into(limits.unit, variables::test_time_unit, default_unit_thresholds, env)) {
         return platform::Unexpected{*malformed};
     }
-    if (auto malformed = read_into(limits.integration, "TEST_TIME_INTEGRATION", default_integration_thresholds, env)) {
+    if (auto malformed = read_into(limits.integration, variables::test_time_integration, default_integration_thresholds, env)) {
         return platform::Unexpected{*malformed};
     }
-    if (auto malformed = read_into(limits.documentation, "TEST_TIME_DOCTEST", default_documentation_thresholds, env)) {
+    if (auto malformed = read_into(limits.documentation, variables::test_time_doctest, default_documentation_thresholds, env)) {
         return platform::Unexpected{*malformed};
     }
     return limits;

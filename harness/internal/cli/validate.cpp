@@ -2,6 +2,7 @@
 
 #include "harness/internal/cli/option_settings.hpp"
 #include "harness/internal/cli/time_limit_variables.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 
 namespace harness {
 
@@ -31,7 +32,7 @@ std::string gate_message(const OptionDefinition& option) {
 platform::Result<bool, OptionError> unlock(const ScannedArguments& scanned, const EnvReader& env) {
     std::optional<std::string_view> value = scanned.value(UnstableOptions);
     if (!value) return false;
-    if (!env("ALLOW_UNSTABLE_OPTIONS").is_set()) return refused("the option `Z` is only accepted on the nightly compiler");
+    if (!env(variables::allow_unstable_options).is_set()) return refused("the option `Z` is only accepted on the nightly compiler");
     if (*value != "unstable-options") return refused("Unrecognized option to `Z`");
     return true;
 }

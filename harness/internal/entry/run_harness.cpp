@@ -19,7 +19,9 @@
 #include "harness/internal/run/execute_tests.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/run/running_tests.hpp"
+#include "harness/internal/run/start_worker.hpp"
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
 #include "platform/crash_stack.hpp"
@@ -87,15 +89,15 @@ platform::Result<bool> console_run(const TestOptions& options, std::uint64_t thr
     return report->run_finish(tally);
 }
 
-// A sharded run says that it knows the protocol by creating the status
-// file, before any test runs.
+// A runner that knows the sharding protocol names a status file
+// (TEST_SHARD_STATUS_FILE), which a run creates before any test runs.
 std::optional<Shard> shard_of_run(const EnvReader& env) {
     auto shard = read_shard(env);
     if (!shard) stop_on_main_thread(shard.error());
-    const platform::EnvVar status_file = env(shard_status_variable);
+    const platform::EnvVar status_file = env(variables::test_shard_status_file);
     if (status_file.is_set()) {
         if (auto made = platform::write_file(status_file.value, ""); !made) {
-            stop_on_main_thread("cannot create " + std::string(shard_status_variable) + " `" + status_file.value +
+            stop_on_main_thread("cannot create " + std::string(variables::test_shard_status_file) + " `" + status_file.value +
                                 "`: " + platform::describe(made.error()));
         }
     }
@@ -111,11 +113,11 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     // reach standard output as they are written.
     platform::ignore_broken_pipe_signal();
     platform::line_buffer_standard_output();
-    install_failure_reporter();
+    // Where every variable of the harness is read (environment_variables.hpp).
+    const EnvReader env = platform::get_env;
+    install_failure_reporter(env);
     const std::vector<platform::Argument> arguments = platform::process_arguments();
     const std::vector<RegisteredTest> tests = copy_static_tests(table);
-    // Where the command line and the thread count read their variables.
-    const EnvReader env = platform::get_env;
 
     const CommandLineResult parsed = parse_command_line(arguments, env, std::cout);
     if (std::holds_alternative<HelpShown>(parsed)) return {};
@@ -132,6 +134,7 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     }
 
     const std::optional<Shard> shard = shard_of_run(env);
+    read_worker_settings_from(env);
     if (!options.no_capture) install_output_capture();
     // A run that captures much output would otherwise keep the memory of
     // buffers it has long freed.

@@ -14,6 +14,7 @@
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "harness/internal/failure/non_unwinding.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 #include "platform/backtrace.hpp"
 #include "platform/env.hpp"
 #include "platform/thread.hpp"
@@ -69,8 +70,15 @@ std::string_view decimal(char (&out)[24], std::uint64_t value) {
     return std::string_view(out, static_cast<std::size_t>(end - out));
 }
 
+// Where BACKTRACE is read: the process's own environment until the first
+// install hands in the entry's.
+EnvReader& backtrace_env() {
+    static EnvReader env = platform::get_env;
+    return env;
+}
+
 BacktraceStyle read_backtrace_style() {
-    platform::EnvVar var = platform::get_env("BACKTRACE");
+    platform::EnvVar var = backtrace_env()(variables::backtrace);
     switch (var.state) {
         case platform::EnvVar::State::Unset:
             return BacktraceStyle::Off;
@@ -193,7 +201,10 @@ void write_report(const Request& request) {
 
 }  // namespace report_detail
 
-void install_failure_reporter() {
+void install_failure_reporter(const EnvReader& env) {
+    // Before any test runs, so no report reads it meanwhile.
+    static std::once_flag once;
+    std::call_once(once, [&] { backtrace_env() = env; });
     set_failure_hook(&report_raised_failure);
     std::set_terminate(&handle_terminate);
 }

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "harness/internal/failure/backtrace_text.hpp"
+#include "harness/internal/model/env_reader.hpp"
 #include "harness/failure.hpp"
 
 namespace harness {
@@ -40,8 +41,9 @@ inline constexpr std::string_view non_text_payload_message = "<non-text failure 
 // every raise_failure is reported where it is raised, and the terminate
 // handler of the non-unwinding path (harness/internal/failure/non_unwinding.hpp). The
 // harness calls it once before running tests, capture or not; calling it
-// again changes nothing.
-void install_failure_reporter();
+// again changes nothing. env is where BACKTRACE is read, at the first
+// report (the first call's env counts).
+void install_failure_reporter(const EnvReader& env = platform::get_env);
 
 // The failure report of a failure raised on the calling thread now. An
 // empty (or null) file in where means nobody knows the position, shown as
@@ -53,7 +55,8 @@ void report_failure(std::string_view message, const SourcePosition& where);
 // thread.
 void report_main_thread_failure(std::string_view message, const SourcePosition& where);
 
-// The process-wide backtrace style, read from BACKTRACE at the first call.
+// The process-wide backtrace style, read from BACKTRACE (through the env
+// that the reporter was installed with) at the first call.
 BacktraceStyle configured_backtrace_style();
 
 // For the other parts of the failure machinery (the non-unwinding path,
