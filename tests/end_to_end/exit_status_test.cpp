@@ -81,7 +81,8 @@ TEST_P(SampleFatalSetting, WritesOnlyTheFailureReportOfTheMainThread) {
 
 const std::string option_settings_source = "harness/internal/cli/option_settings.cpp";
 const std::string threshold_source = "harness/internal/cli/time_limit_variables.cpp";
-const std::string no_comma = "Duration variable TEST_TIME_UNIT expected to have 2 numbers separated by comma, but got 500";
+const std::string no_comma =
+    "Duration variable TEST_TIME_UNIT expected to have 2 numbers separated by comma, but got 500";
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, SampleFatalSetting,

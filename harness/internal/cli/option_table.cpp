@@ -118,7 +118,11 @@ constexpr std::array<OptionDefinition, option_count> table{{
     {.id = OptionId::ShowOutput, .long_name = "show-output", .help = "Show captured stdout of successful tests"},
     // Its value and ALLOW_UNSTABLE_OPTIONS are checked by the unlock, which
     // all unstable options depend on.
-    {.id = OptionId::UnstableOptions, .short_name = "Z", .hint = "unstable-options", .kind = Value, .help = unstable_help},
+    {.id = OptionId::UnstableOptions,
+     .short_name = "Z",
+     .hint = "unstable-options",
+     .kind = Value,
+     .help = unstable_help},
     {.id = OptionId::ReportTime, .long_name = "report-time", .unstable = true, .help = report_time_help},
     {.id = OptionId::EnsureTime, .long_name = "ensure-time", .unstable = true, .help = ensure_time_help},
     // Like the options, their variables count only once unlocked.
@@ -136,7 +140,10 @@ constexpr std::array<OptionDefinition, option_count> table{{
      .unstable = true,
      .help = "Run tests in random order; seed the random number generator with SEED"},
     // Accepted silently and never shown; TEST_NOCAPTURE is no-capture's.
-    {.id = OptionId::Nocapture, .long_name = "nocapture", .shown_in_help = false, .help = "Deprecated, use `--no-capture`"},
+    {.id = OptionId::Nocapture,
+     .long_name = "nocapture",
+     .shown_in_help = false,
+     .help = "Deprecated, use `--no-capture`"},
 }};
 
 constexpr bool ids_follow_table_order() {

@@ -62,14 +62,15 @@ platform::Result<std::optional<ThresholdPair>, FatalSetting> read_threshold_pair
 platform::Result<TimeLimits, FatalSetting> make_time_limits(bool enforce, const EnvReader& env) {
     TimeLimits limits;
     limits.enforce = enforce;
-    if (auto malformed = read_into(limits.unit, variables::test_time_unit, default_unit_thresholds, env)) {
-        return platform::Unexpected{*malformed};
+    using namespace variables;
+    if (auto bad = read_into(limits.unit, test_time_unit, default_unit_thresholds, env)) {
+        return platform::Unexpected{*bad};
     }
-    if (auto malformed = read_into(limits.integration, variables::test_time_integration, default_integration_thresholds, env)) {
-        return platform::Unexpected{*malformed};
+    if (auto bad = read_into(limits.integration, test_time_integration, default_integration_thresholds, env)) {
+        return platform::Unexpected{*bad};
     }
-    if (auto malformed = read_into(limits.documentation, variables::test_time_doctest, default_documentation_thresholds, env)) {
-        return platform::Unexpected{*malformed};
+    if (auto bad = read_into(limits.documentation, test_time_doctest, default_documentation_thresholds, env)) {
+        return platform::Unexpected{*bad};
     }
     return limits;
 }

@@ -32,7 +32,9 @@ std::string gate_message(const OptionDefinition& option) {
 platform::Result<bool, OptionError> unlock(const ScannedArguments& scanned, const EnvReader& env) {
     std::optional<std::string_view> value = scanned.value(UnstableOptions);
     if (!value) return false;
-    if (!env(variables::allow_unstable_options).is_set()) return refused("the option `Z` is only accepted on the nightly compiler");
+    if (!env(variables::allow_unstable_options).is_set()) {
+        return refused("the option `Z` is only accepted on the nightly compiler");
+    }
     if (*value != "unstable-options") return refused("Unrecognized option to `Z`");
     return true;
 }
@@ -54,7 +56,9 @@ platform::Result<ReportFormat, OptionError> report_format(const ScannedArguments
 platform::Result<IgnoredSelection, OptionError> ignored_selection(const ScannedArguments& scanned) {
     const bool include_ignored = scanned.given(IncludeIgnored);
     const bool only_ignored = scanned.given(Ignored);
-    if (include_ignored && only_ignored) return refused("the options --include-ignored and --ignored are mutually exclusive");
+    if (include_ignored && only_ignored) {
+        return refused("the options --include-ignored and --ignored are mutually exclusive");
+    }
     return include_ignored ? IgnoredSelection::Include : only_ignored ? IgnoredSelection::Only : IgnoredSelection::Exclude;
 }
 
@@ -94,7 +98,8 @@ Outcome validate_options(const ScannedArguments& scanned, const EnvReader& env) 
 
     // Either timing option reads the thresholds; only --ensure-time enforces them.
     if (scanned.given(ReportTime) || scanned.given(EnsureTime)) {
-        if (auto refusal = take(make_time_limits(scanned.given(EnsureTime), env), options.time_limits)) return *refusal;
+        auto limits = make_time_limits(scanned.given(EnsureTime), env);
+        if (auto refusal = take(std::move(limits), options.time_limits)) return *refusal;
     }
 
     // While locked, the variables of the unstable options are not read either.

@@ -97,8 +97,8 @@ std::optional<Shard> shard_of_run(const EnvReader& env) {
     const platform::EnvVar status_file = env(variables::test_shard_status_file);
     if (status_file.is_set()) {
         if (auto made = platform::write_file(status_file.value, ""); !made) {
-            stop_on_main_thread("cannot create " + std::string(variables::test_shard_status_file) + " `" + status_file.value +
-                                "`: " + platform::describe(made.error()));
+            stop_on_main_thread("cannot create " + std::string(variables::test_shard_status_file) + " `" +
+                                status_file.value + "`: " + platform::describe(made.error()));
         }
     }
     return shard.value();

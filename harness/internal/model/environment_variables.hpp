@@ -57,7 +57,8 @@ inline constexpr EnvironmentVariable environment_variables[] = {
      "once per process, at the first failure report"},
     {variables::term, "the platform's terminal of standard output (platform/terminal.cpp)",
      "when a run or a listing makes its report"},
-    {variables::msyscon, "the platform's terminal of standard output", "after TERM, when TERM is set and names no known terminal"},
+    {variables::msyscon, "the platform's terminal of standard output",
+     "after TERM, when TERM is set and names no known terminal"},
 };
 
 }  // namespace harness

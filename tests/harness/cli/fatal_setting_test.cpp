@@ -61,7 +61,8 @@ TEST(CliFatalSetting, EachMalformedVariableComesBackWithNothingWritten) {
         {"threshold before the shuffle seed", unlocked_with({"--report-time"}),
          unlocked_env().with("TEST_TIME_UNIT", set_to("500")).with("TEST_SHUFFLE_SEED", set_to("x")), unit_no_comma,
          threshold_source},
-        {"threshold before ignored and include-ignored", unlocked_with({"--report-time", "--ignored", "--include-ignored"}),
+        {"threshold before ignored and include-ignored",
+         unlocked_with({"--report-time", "--ignored", "--include-ignored"}),
          unlocked_env().with("TEST_TIME_UNIT", set_to("500")), unit_no_comma, threshold_source},
     };
     for (const FatalCase& c : cases) {
