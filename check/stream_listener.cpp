@@ -106,11 +106,8 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
 }
 
 Listener start_listener(std::string_view program, const std::string& home) {
-    std::string name = unique_name("stream_hook_race");
-    TrackedChild child = spawn_tool(program, home,
-                                    {std::string(cmd_poll), name, std::string(cmd_listen), std::string(opt_setup),
-                                     std::string(opt_pulse_interval), std::string(pulse_interval_ms)},
-                                    {});
+    std::string name = unique_name(listener_name_prefix);
+    TrackedChild child = spawn_tool(program, home, listener_args(name), {});
     std::optional<platform::PipeReader> output = child.take_stdout();
     if (!output) harness::fail("stream child stdout missing");
     auto capture = std::make_shared<StreamCapture>();

@@ -134,7 +134,7 @@ std::string hook_payload(std::string_view session_id) {
 HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id,
                                std::chrono::milliseconds limit) {
     platform::Command command =
-        piped(tool_command(program, home, {std::string(cmd_hook_check)}), platform::Stdio::Pipe);
+        piped(tool_command(program, home, hook_check_args()), platform::Stdio::Pipe);
     command.env.emplace_back(std::string(env_session_id), session_id);
     CallOutcome outcome = *call_tool(command, hook_payload(session_id), hook_check_steps, limit);
     return {platform::decode_utf8_lossy(outcome.output.stdout_bytes), outcome.exit_code};
@@ -142,9 +142,7 @@ HookCheckResult run_hook_check(std::string_view program, const std::string& home
 
 void run_send(std::string_view program, const std::string& home, const std::string& listener_name,
               const std::string& token, std::chrono::milliseconds limit) {
-    platform::Command command = piped(
-        tool_command(program, home, {std::string(cmd_send), listener_name, std::string(sender_name)}),
-        platform::Stdio::Pipe);
+    platform::Command command = piped(tool_command(program, home, send_args(listener_name)), platform::Stdio::Pipe);
     CallOutcome outcome = *call_tool(command, token + "\n", send_steps, limit);
     harness::assert_eq(outcome.exit_code, 0,
                        "send must exit 0; stderr: " + platform::decode_utf8_lossy(outcome.output.stderr_bytes));
@@ -153,7 +151,7 @@ void run_send(std::string_view program, const std::string& home, const std::stri
 void run_stop(std::string_view program, const std::string& home, const std::string& listener_name,
               std::chrono::milliseconds limit) {
     platform::Command command =
-        piped(tool_command(program, home, {std::string(cmd_stop), listener_name}), platform::Stdio::Null);
+        piped(tool_command(program, home, stop_args(listener_name)), platform::Stdio::Null);
     (void)call_tool(command, std::nullopt, std::nullopt, limit);
 }
 

@@ -19,17 +19,6 @@ namespace check {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// The check's timing. The listener gets 500 ms to write its session file;
-// send and hook-check are 50 ms apart so both paths are live for the race.
-constexpr auto session_pause = 500ms;
-constexpr auto hook_pause = 50ms;
-constexpr auto sighting_limit = 2s;
-constexpr auto sighting_poll = 100ms;
-constexpr auto exit_limit = 12s;
-constexpr auto exit_poll = 200ms;
-
 bool contains(std::string_view text, std::string_view token) { return text.find(token) != std::string_view::npos; }
 
 void wait_for_first_sighting(StreamCapture& capture, std::string_view hook_output, std::string_view token) {
@@ -91,7 +80,7 @@ void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits) {
     platform::sleep_for(session_pause);
     const std::string session_id = discover_session(home.path(), listener.name);
 
-    const std::string token = "RACE_TOKEN_" + unique_name("body");
+    const std::string token = std::string(token_prefix) + unique_name(token_name_prefix);
     run_send(tool_path, home.path(), listener.name, token, limits.send);
     platform::sleep_for(hook_pause);
     HookCheckResult hook = run_hook_check(tool_path, home.path(), session_id, limits.hook_check);
