@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "check/duration_text.hpp"
+#include "check/history.hpp"
+#include "check/output_tail.hpp"
 #include "check/sandbox_home.hpp"
 #include "check/tests/stream_hook_race.hpp"
 #include "check/tool_calls.hpp"
@@ -45,7 +47,7 @@ std::vector<Claim> claims() {
                          " folder"},
         {"NELK_SESSION_ID", "| " + code(check::env_session_id) + " | for `hook-check` only"},
         // The sandbox home and its files.
-        {"home's name", "named " + code(check::home_prefix) + " and six random characters"},
+        {"home's name", "named " + code(check::home_prefix) + " and a random part"},
         {"settings", code(std::string(check::host_dir) + "/" + std::string(check::host_settings_file)) + ": " +
                          code(check::settings_json("TOOL"))},
         {"live agents", code(std::string(check::host_dir) + "/" + std::string(check::live_agents_file)) + ": " +
@@ -90,7 +92,12 @@ std::vector<Claim> claims() {
         {"stream's end", "an end that did not come within " + duration_text(limits.stream_end) +
                              " of the listener's end"},
         {"stop ignored", "the check kills it " + duration_text(check::exit_limit) + " after stop returned"},
+        {"stream after stop", "(after the " + duration_text(check::sighting_limit) + " wait for a first sighting)"},
         {"stop hangs", "hangs (it is killed after " + duration_text(limits.stop) + ")"},
+        // The history.
+        {"history", "Set " + code(std::string(check::history_variable) + "=1") + " when you start the check"},
+        {"history's bound", "its standard error (the last " + std::to_string(check::output_tail_size / 1024) +
+                                " KiB)"},
     };
 }
 

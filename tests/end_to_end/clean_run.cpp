@@ -9,7 +9,8 @@ void clear_inherited_settings() {
         "ALLOW_UNSTABLE_OPTIONS", "TEST_NOCAPTURE",        "TEST_SHUFFLE",      "TEST_SHUFFLE_SEED",
         "TEST_THREADS",           "TEST_TIME_UNIT",        "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST",
         "MIN_STACK",              "BACKTRACE",             "TERM",              "MSYSCON",
-        "NELK_FAULT",             "SAMPLE_WAIT_FOR_STDIN_END",
+        "NELK_FAULT",             "NELK_LATE_ACK_ONE_IN",  "NELK_LATE_ACK_MS",  "CHECK_TRACE",
+        "SAMPLE_WAIT_FOR_STDIN_END",
         "TEST_TOTAL_SHARDS",      "TEST_SHARD_INDEX",      "TEST_SHARD_STATUS_FILE",
     };
     for (const char* name : names) (void)platform::unset_env(name);
