@@ -87,7 +87,9 @@ std::optional<CallOutcome> call_tool(std::string_view call, const platform::Comm
         if (!pipe && messages->stdin_missing) harness::fail(std::string(*messages->stdin_missing));
         platform::PipeWriter writer = harness::unwrap(std::move(pipe));
         auto written = writer.write_all(*input);
-        if (!written) history.note(name + "'s standard input could not be written: " + platform::describe(written.error()));
+        if (!written) {
+            history.note(name + "'s standard input could not be written: " + platform::describe(written.error()));
+        }
         if (messages->write_failed) {
             harness::expect(std::move(written), *messages->write_failed);
         } else {
@@ -177,7 +179,8 @@ HookCheckResult run_hook_check(std::string_view program, const std::string& home
                                std::chrono::milliseconds limit, const History& history) {
     platform::Command command = piped(tool_command(program, home, hook_check_args()), platform::Stdio::Pipe);
     command.env.emplace_back(std::string(env_session_id), session_id);
-    CallOutcome outcome = *call_tool(cmd_hook_check, command, hook_payload(session_id), hook_check_steps, limit, history);
+    CallOutcome outcome =
+        *call_tool(cmd_hook_check, command, hook_payload(session_id), hook_check_steps, limit, history);
     return {platform::decode_utf8_lossy(outcome.output.stdout_bytes), outcome.exit_code};
 }
 

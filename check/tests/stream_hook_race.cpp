@@ -78,7 +78,9 @@ std::string where_found(StreamCapture& capture, std::string_view stream_text, st
     for (std::size_t line : lines_of_occurrences(stream_text, token)) {
         if (!stream_places.empty()) stream_places += ", ";
         stream_places += "line " + std::to_string(line);
-        if (auto arrived = capture.arrival_of_line(line)) stream_places += " (read at " + history.time_of(*arrived) + ")";
+        if (auto arrived = capture.arrival_of_line(line)) {
+            stream_places += " (read at " + history.time_of(*arrived) + ")";
+        }
     }
     std::string hook_places;
     for (std::size_t line : lines_of_occurrences(hook_output, token)) {

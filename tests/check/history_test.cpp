@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorsCase{"not_utf8", "bad \xff byte\n",
                    "send ended: status 3; its standard error:\n" + under + "bad \xEF\xBF\xBD byte\n"},
         // Only the end of a long one.
-        ErrorsCase{"beyond_the_bound", std::string(1000, 'x') + "\n" + std::string(check::output_tail_size - 1, 'y') + "\n",
+        ErrorsCase{"beyond_the_bound",
+                   std::string(1000, 'x') + "\n" + std::string(check::output_tail_size - 1, 'y') + "\n",
                    "send ended: status 3; the last " + std::to_string(check::output_tail_size) + " of the " +
                        std::to_string(check::output_tail_size + 1001) + " bytes of its standard error:\n" + under +
                        std::string(check::output_tail_size - 1, 'y') + "\n"}),

@@ -112,7 +112,8 @@ TEST(ToolContractDoc, SaysWhatTheCodeDoes) {
 }
 
 TEST(ToolContractDoc, IsLinkedFromTheReadme) {
-    const std::string section = test_support::markdown_section(read_text(README_PATH), "## What the check asks of a tool");
+    const std::string section =
+        test_support::markdown_section(read_text(README_PATH), "## What the check asks of a tool");
     EXPECT_NE(section.find("](docs/tool-contract.md)"), std::string::npos) << section;
 }
 
