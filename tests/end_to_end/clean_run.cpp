@@ -9,9 +9,12 @@ void clear_inherited_settings() {
     for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
         (void)platform::unset_env(variable.name);
     }
-    // Besides the harness's: the tool's fault switch, and a sample test's
-    // wait for its standard input to end.
-    for (const char* name : {"NELK_FAULT", "SAMPLE_WAIT_FOR_STDIN_END"}) (void)platform::unset_env(name);
+    // Besides the harness's: the tool's faults, the check's history, and a
+    // sample test's wait for its standard input to end.
+    for (const char* name : {"NELK_FAULT", "NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS", "CHECK_TRACE",
+                             "SAMPLE_WAIT_FOR_STDIN_END"}) {
+        (void)platform::unset_env(name);
+    }
 }
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
