@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "check/interrupt_cleanup.hpp"
+#include "check/json_text.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
-#include "harness/internal/text/json_string.hpp"
 #include "platform/fs.hpp"
 
 namespace check {
@@ -17,7 +17,7 @@ SandboxHome::~SandboxHome() {
 std::string settings_json(std::string_view tool_path) {
     std::string forward(tool_path);
     std::replace(forward.begin(), forward.end(), '\\', '/');
-    const std::string value = harness::json_text_escaped(forward);
+    const std::string value = json_string_inside(forward);
     return R"({"env":{"NELK":")" + value + R"(","LIVE":")" + value + R"( live"},"hooks":{}})";
 }
 

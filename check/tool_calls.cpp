@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "check/duration_text.hpp"
+#include "check/json_text.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
 #include "harness/diagnostic.hpp"
-#include "harness/internal/text/json_string.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
@@ -172,7 +172,7 @@ std::string args_text(const std::vector<std::string>& args) {
 }
 
 std::string hook_payload(std::string_view session_id) {
-    return R"({"session_id":")" + harness::json_text_escaped(session_id) + R"("})";
+    return R"({"session_id":")" + json_string_inside(session_id) + R"("})";
 }
 
 HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id,
