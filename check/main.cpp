@@ -1,6 +1,5 @@
 // The process entry of stream_hook_race: its one test (check/race/),
 // registered as any test is, handed to the harness.
-#include "check/interrupt_cleanup.hpp"
 #include "harness/registry.hpp"
 #include "harness/run_harness.hpp"
 #include "platform/leftover_guard.hpp"
@@ -25,7 +24,7 @@ int main() {
     // homes and ends the tool's processes before it ends the run. Without
     // it (the handling could not be set up), an interrupt ends the run as
     // it always would; the check itself is no different.
-    (void)check::install_interrupt_cleanup();
+    (void)platform::clean_up_leftovers_on_interrupt();
 
     harness::run_harness(harness::static_test_table());
     return 0;

@@ -114,7 +114,7 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
 
 Listener start_listener(std::string_view program, const std::string& home, const History& history) {
     std::string name = unique_name(listener_name_prefix);
-    TrackedChild child = spawn_tool(program, home, listener_args(name), {}, history);
+    platform::Child child = spawn_tool(program, home, listener_args(name), {}, history);
     std::optional<platform::PipeReader> output = child.take_stdout();
     if (!output) harness::fail("stream child stdout missing");
     auto capture = std::make_shared<StreamCapture>();

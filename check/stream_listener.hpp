@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "check/history.hpp"
-#include "check/interrupt_cleanup.hpp"
 #include "check/output_tail.hpp"
 #include "harness/threads.hpp"
 #include "platform/clock.hpp"
@@ -95,7 +94,7 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
 
 struct Listener {
     std::string name;
-    TrackedChild child;
+    platform::Child child;
     std::shared_ptr<StreamCapture> capture;
     harness::Thread reader;
     // Standard error, drained by a thread of its own; it never counts.

@@ -38,7 +38,7 @@ void wait_for_first_sighting(StreamCapture& capture, std::string_view hook_outpu
     history.note("token not seen within " + duration_text(sighting_limit));
 }
 
-void wait_for_exit(TrackedChild& listener, const History& history) {
+void wait_for_exit(platform::Child& listener, const History& history) {
     const auto deadline = platform::monotonic_now() + exit_limit;
     while (platform::monotonic_now() < deadline) {
         auto exited = listener.try_wait();

@@ -8,10 +8,12 @@
 namespace nelk_test {
 
 RunningListener::RunningListener(platform::Child child)
-    : child_(std::move(child)), collected_(std::make_shared<Collected>()) {
-    std::optional<platform::PipeReader> out = child_.take_stdout();
-    if (!out) return;
-    reader_ = std::thread([pipe = std::move(*out), collected = collected_]() mutable {
+    : collected_(std::make_shared<Collected>()), reader_(start_reader(child, collected_)), child_(std::move(child)) {}
+
+std::jthread RunningListener::start_reader(platform::Child& child, const std::shared_ptr<Collected>& collected) {
+    std::optional<platform::PipeReader> out = child.take_stdout();
+    if (!out) return {};
+    return std::jthread([pipe = std::move(*out), collected]() mutable {
         char buffer[4096];
         for (;;) {
             auto got = pipe.read(buffer, sizeof buffer);
@@ -20,11 +22,6 @@ RunningListener::RunningListener(platform::Child child)
             collected->bytes.append(buffer, got.value());
         }
     });
-}
-
-RunningListener::~RunningListener() {
-    if (!collected_) return;  // moved from
-    (void)finish();
 }
 
 std::string RunningListener::output() const {
