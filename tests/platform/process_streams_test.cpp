@@ -84,6 +84,58 @@ TEST(PlatformProcessEnv, PairsApplyOnTopOfTheInheritedEnvironmentInOrder) {
     EXPECT_FALSE(platform::get_env("PLATFORM_PROBE_NEW").is_set());
 }
 
+TEST(PlatformProcessEnv, RemovedNamesAreNotInheritedAndPairsStillApply) {
+    require(platform::set_env("PLATFORM_PROBE_REMOVED", "from parent"), "set inherited variable");
+    require(platform::set_env("PLATFORM_PROBE_KEPT", "from parent"), "set inherited variable");
+    require(platform::unset_env("PLATFORM_PROBE_NEVER_SET"), "unset variable");
+
+    struct Row {
+        std::vector<std::string> removed;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::string name;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {{"PLATFORM_PROBE_REMOVED"}, {}, "PLATFORM_PROBE_REMOVED", "unset"},
+        {{"PLATFORM_PROBE_REMOVED"}, {}, "PLATFORM_PROBE_KEPT", "set:from parent"},
+        {{"PLATFORM_PROBE_REMOVED", "PLATFORM_PROBE_REMOVED"}, {}, "PLATFORM_PROBE_REMOVED", "unset"},
+        // A name that is not set is no error, and takes nothing else.
+        {{"PLATFORM_PROBE_NEVER_SET"}, {}, "PLATFORM_PROBE_KEPT", "set:from parent"},
+        // The start of a name is another name.
+        {{"PLATFORM_PROBE_REM"}, {}, "PLATFORM_PROBE_REMOVED", "set:from parent"},
+        // Removed from what is inherited, then set.
+        {{"PLATFORM_PROBE_REMOVED"},
+         {{"PLATFORM_PROBE_REMOVED", "from command"}},
+         "PLATFORM_PROBE_REMOVED",
+         "set:from command"},
+        {{"PLATFORM_PROBE_NEW"}, {{"PLATFORM_PROBE_NEW", "x"}}, "PLATFORM_PROBE_NEW", "set:x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name + " expected " + row.expected);
+        auto command = probe_command({"env", row.name});
+        command.removed_env = row.removed;
+        command.env = row.pairs;
+        auto result = run_program(command);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, row.expected);
+    }
+    // The removal concerns the child only.
+    EXPECT_EQ(platform::get_env("PLATFORM_PROBE_REMOVED").value, "from parent");
+    EXPECT_EQ(platform::get_env("PLATFORM_PROBE_KEPT").value, "from parent");
+}
+
+TEST(PlatformProcessEnv, RemovedNamesThatCannotExistAreRefused) {
+    // A name with '=' would read as the start of another entry's value.
+    for (const std::string& name : {std::string(), std::string("A=B"), std::string("A\0B", 3)}) {
+        SCOPED_TRACE(name);
+        auto command = probe_command({"env", "A"});
+        command.removed_env = {name};
+        auto started = platform::Child::start(command);
+        ASSERT_FALSE(started.ok()) << "started a child with id " << started.value().id();
+        EXPECT_EQ(started.error().kind, platform::ErrorKind::InvalidInput) << platform::describe(started.error());
+    }
+}
+
 // Bytes the child echoes back unchanged on both platforms: no line feed,
 // carriage return or Ctrl-Z, which a Windows C runtime's text mode would
 // translate.
