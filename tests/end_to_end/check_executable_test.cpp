@@ -53,7 +53,7 @@ TEST(CheckExecutable, ListsItsOneTest) {
 TEST(CheckExecutable, ShowsTheFailureOfAMisbehavingTool) {
     const std::string message = "hook-check must always exit 0";
     const e2e::EnvList env{{"NELK_FAULT", "hook_exit1"}};
-    const e2e::ProgramRun run = e2e::run_program(check_program, {}, env);
+    const e2e::ProgramRun run = e2e::clean_run(check_program, {}, env);
     e2e::expect_matches(
         run, {"", {}, env, 101,
               "\nrunning 1 test\ntest " + test_name + " ... FAILED\n\nfailures:\n\n---- " + test_name +
