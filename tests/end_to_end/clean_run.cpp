@@ -11,9 +11,10 @@ std::vector<std::string> setting_names() {
     for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
         names.emplace_back(variable.name);
     }
-    // Besides the harness's: the tool's fault switch, and a sample test's
-    // wait for its standard input to end.
-    names.insert(names.end(), {"NELK_FAULT", "SAMPLE_WAIT_FOR_STDIN_END"});
+    // Besides the harness's: the tool's fault switch and the timing of its
+    // late acknowledgement, and a sample test's wait for its standard input
+    // to end.
+    names.insert(names.end(), {"NELK_FAULT", "NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS", "SAMPLE_WAIT_FOR_STDIN_END"});
     return names;
 }
 

@@ -33,6 +33,8 @@ platform::Command NelkSandbox::command(const std::vector<std::string>& args, std
     command.args = args;
     command.env = {{"HOME", root()}, {"USERPROFILE", root()}, {"QEV_HOME", state_home_},
                    {"NELK_FAULT", std::string(faults)}};
+    // The tool's other settings come from the test alone, as extra pairs.
+    command.removed_env = {"NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS", "NELK_SESSION_ID"};
     // The listener's diagnostics show up beside the test's own output.
     command.stderr_mode = platform::Stdio::Inherit;
     return command;

@@ -50,7 +50,9 @@ public:
 
     // Runs nelk to its end with the input on standard input. faults becomes
     // NELK_FAULT, which is always set so that the caller's environment never
-    // switches a fault on.
+    // switches a fault on; the tool's other variables (the late
+    // acknowledgement's, the session's) are never inherited either, only
+    // given in extra_env.
     ProgramRun run(const std::vector<std::string>& args, std::string_view input = "", std::string_view faults = "",
                 const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
     StartedRun start(const std::vector<std::string>& args, std::string_view faults = "",
