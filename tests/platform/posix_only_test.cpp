@@ -9,13 +9,12 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "platform/crash_stack.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
+#include "environment_rows.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
 #include "tests/support/program_run.hpp"
@@ -97,54 +96,22 @@ TEST(PlatformPosixEnv, ValueThatIsNotUtf8IsNotUnicodeHereAndInAChild) {
     require(platform::unset_env(name), "unset");
 }
 
-TEST(PlatformPosixEnv, RemovedNamesMatchByteForByte) {
-    // POSIX names are bytes: one that differs in case is another variable,
-    // which a removal leaves alone. Windows compares them without regard to
-    // case.
-    require(platform::set_env("PLATFORM_PROBE_CASE_REMOVED", "from parent"), "set inherited variable");
-    auto command = probe_command({"env", "PLATFORM_PROBE_CASE_REMOVED"});
-    command.removed_env = {"platform_probe_case_removed"};
-    auto result = run_program(command);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "set:from parent");
-    require(platform::unset_env("PLATFORM_PROBE_CASE_REMOVED"), "unset inherited variable");
-}
-
 // A run with a PosixSetup starts its child without platform::Child
 // (tests/support/posix_setup_run.cpp), which only POSIX offers; the child
 // must still get the environment that platform::Child gives.
 TEST(PlatformPosixEnv, ARunWithAPosixSetupGetsTheEnvironmentOfAChild) {
-    require(platform::set_env("PLATFORM_PROBE_SETUP_REMOVED", "from parent"), "set inherited variable");
-    require(platform::set_env("PLATFORM_PROBE_SETUP_KEPT", "from parent"), "set inherited variable");
-    struct Row {
-        std::vector<std::string> removed;
-        std::vector<std::pair<std::string, std::string>> pairs;
-        std::string name;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
-        {{}, {}, "PLATFORM_PROBE_SETUP_KEPT", "set:from parent"},
-        {{"PLATFORM_PROBE_SETUP_REMOVED"}, {}, "PLATFORM_PROBE_SETUP_REMOVED", "unset"},
-        {{"PLATFORM_PROBE_SETUP_REMOVED"}, {}, "PLATFORM_PROBE_SETUP_KEPT", "set:from parent"},
-        {{"PLATFORM_PROBE_SETUP_REMOVED"},
-         {{"PLATFORM_PROBE_SETUP_REMOVED", "from command"}},
-         "PLATFORM_PROBE_SETUP_REMOVED",
-         "set:from command"},
-        {{}, {{"PLATFORM_PROBE_SETUP_KEPT", "first"}, {"PLATFORM_PROBE_SETUP_KEPT", "second"}},
-         "PLATFORM_PROBE_SETUP_KEPT", "set:second"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name + " expected " + row.expected);
-        auto command = probe_command({"env", row.name});
-        command.removed_env = row.removed;
-        command.env = row.pairs;
-        EXPECT_EQ(run_program(command).out, row.expected) << "through platform::Child";
-        auto set_up = run_program(command, {.posix = test_support::PosixSetup{}});
-        EXPECT_EQ(set_up.status, 0) << set_up.err;
-        EXPECT_EQ(set_up.out, row.expected) << "through a PosixSetup";
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        require(platform::set_env(name, value), "set inherited variable");
     }
-    require(platform::unset_env("PLATFORM_PROBE_SETUP_REMOVED"), "unset inherited variable");
-    require(platform::unset_env("PLATFORM_PROBE_SETUP_KEPT"), "unset inherited variable");
+    for (const platform_test::EnvironmentRow& row : platform_test::environment_rows) {
+        SCOPED_TRACE(row.name + " expected " + row.expected);
+        auto set_up = run_program(platform_test::environment_probe(row), {.posix = test_support::PosixSetup{}});
+        EXPECT_EQ(set_up.status, 0) << set_up.err;
+        EXPECT_EQ(set_up.out, row.expected);
+    }
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        require(platform::unset_env(name), "unset inherited variable");
+    }
 }
 
 // A signal that the process was started with ignored (a shell's

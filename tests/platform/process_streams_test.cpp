@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment_rows.hpp"
 #include "platform/env.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
@@ -85,43 +86,21 @@ TEST(PlatformProcessEnv, PairsApplyOnTopOfTheInheritedEnvironmentInOrder) {
 }
 
 TEST(PlatformProcessEnv, RemovedNamesAreNotInheritedAndPairsStillApply) {
-    require(platform::set_env("PLATFORM_PROBE_REMOVED", "from parent"), "set inherited variable");
-    require(platform::set_env("PLATFORM_PROBE_KEPT", "from parent"), "set inherited variable");
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        require(platform::set_env(name, value), "set inherited variable");
+    }
     require(platform::unset_env("PLATFORM_PROBE_NEVER_SET"), "unset variable");
-
-    struct Row {
-        std::vector<std::string> removed;
-        std::vector<std::pair<std::string, std::string>> pairs;
-        std::string name;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
-        {{"PLATFORM_PROBE_REMOVED"}, {}, "PLATFORM_PROBE_REMOVED", "unset"},
-        {{"PLATFORM_PROBE_REMOVED"}, {}, "PLATFORM_PROBE_KEPT", "set:from parent"},
-        {{"PLATFORM_PROBE_REMOVED", "PLATFORM_PROBE_REMOVED"}, {}, "PLATFORM_PROBE_REMOVED", "unset"},
-        // A name that is not set is no error, and takes nothing else.
-        {{"PLATFORM_PROBE_NEVER_SET"}, {}, "PLATFORM_PROBE_KEPT", "set:from parent"},
-        // The start of a name is another name.
-        {{"PLATFORM_PROBE_REM"}, {}, "PLATFORM_PROBE_REMOVED", "set:from parent"},
-        // Removed from what is inherited, then set.
-        {{"PLATFORM_PROBE_REMOVED"},
-         {{"PLATFORM_PROBE_REMOVED", "from command"}},
-         "PLATFORM_PROBE_REMOVED",
-         "set:from command"},
-        {{"PLATFORM_PROBE_NEW"}, {{"PLATFORM_PROBE_NEW", "x"}}, "PLATFORM_PROBE_NEW", "set:x"},
-    };
-    for (const Row& row : rows) {
+    for (const platform_test::EnvironmentRow& row : platform_test::environment_rows) {
         SCOPED_TRACE(row.name + " expected " + row.expected);
-        auto command = probe_command({"env", row.name});
-        command.removed_env = row.removed;
-        command.env = row.pairs;
-        auto result = run_program(command);
+        auto result = run_program(platform_test::environment_probe(row));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, row.expected);
     }
     // The removal concerns the child only.
-    EXPECT_EQ(platform::get_env("PLATFORM_PROBE_REMOVED").value, "from parent");
-    EXPECT_EQ(platform::get_env("PLATFORM_PROBE_KEPT").value, "from parent");
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        EXPECT_EQ(platform::get_env(name).value, value);
+        require(platform::unset_env(name), "unset inherited variable");
+    }
 }
 
 TEST(PlatformProcessEnv, RemovedNamesThatCannotExistAreRefused) {

@@ -122,18 +122,6 @@ TEST(Win32ProcessEnv, PairNamesMatchWithoutRegardToCase) {
     require(platform::unset_env("PLATFORM_PROBE_CASE_INHERITED"), "unset inherited variable");
 }
 
-TEST(Win32ProcessEnv, RemovedNamesMatchWithoutRegardToCase) {
-    // As a pair's name does; on POSIX a name that differs in case removes
-    // nothing.
-    require(platform::set_env("PLATFORM_PROBE_CASE_REMOVED", "from parent"), "set inherited variable");
-    auto command = probe_command({"env", "PLATFORM_PROBE_CASE_REMOVED"});
-    command.removed_env = {"platform_probe_Case_removed"};
-    auto result = run_program(command);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "unset");
-    require(platform::unset_env("PLATFORM_PROBE_CASE_REMOVED"), "unset inherited variable");
-}
-
 TEST(Win32ThreadEnd, IsWatchedAlsoWhenTheSystemEndsTheThread) {
     // POSIX has no end of a thread that skips the thread's end call; here
     // TerminateThread runs nothing more of the thread, and only a watch
