@@ -1,7 +1,5 @@
 #include "clean_run.hpp"
 
-#include <utility>
-
 #include "harness/internal/model/environment_variables.hpp"
 
 namespace e2e {
