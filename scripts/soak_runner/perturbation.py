@@ -5,6 +5,7 @@ is delayed; drawn from the soak's seed and the run's number, so that
 
 import dataclasses
 import random
+import re
 
 # The tool's commands as the check calls them (the listener is "poll NAME
 # listen ..."), and "all" for every call of the run.
@@ -76,19 +77,34 @@ def from_record(value):
     return Perturbation(seed, command, calls, from_call, delay_ms)
 
 
-# The distribution, chosen from measurement (see the README's "When
-# repetition is not enough"): which command, which class, from which call,
-# how long. Weights are relative.
+# The distribution, chosen from measurement (bench/chaos_grid.sh; the
+# README's "When repetition is not enough"): which command, which class,
+# from which call, how long. Weights are relative. Slowing the listener
+# finds most, and every command is drawn, since another tool's race may lie
+# elsewhere.
 COMMAND_WEIGHTS = {"listen": 4, "send": 1, "hook-check": 2, "stop": 1, ALL: 2}
 CLASS_WEIGHTS = {"remove/rename": 3, "read/write": 2, "open": 1, "list folders": 1, "look up": 1, "wait/poll": 1}
 # Every call in half the runs; otherwise from the 2nd to the 6th on, which
 # passes over a tool's first calls of the class (its start) to reach those
-# of its work.
+# of its work: the removal after a delivery, say.
 EVERY_CALL_SHARE = 0.5
 LATEST_FIRST_CALL = 6
-# Delays spread evenly on a log scale between these, in ms.
+# Delays spread evenly on a log scale from SHORTEST_MS to the class's
+# longest: for every call of it, and from the k-th on. Every call of a
+# class that a listener makes many of before its session is up (its
+# look-ups most of all, a few each pulse) keeps the delay short, so that
+# the listener still publishes within the check's 500 ms: measured on the
+# correct tool, every look-up of the listener delayed 50 ms missed it in
+# every run, and every read or write 100 ms, every removal or open 200 ms.
 SHORTEST_MS = 2
-LONGEST_MS = 400
+LONGEST_MS = {
+    "remove/rename": (120, 400),
+    "read/write": (60, 400),
+    "open": (120, 250),
+    "list folders": (400, 400),
+    "look up": (25, 25),
+    "wait/poll": (400, 400),
+}
 
 
 def rng(seed, run):
@@ -107,8 +123,9 @@ def draw(seed, run):
     command = weighted(r, COMMAND_WEIGHTS)
     calls = weighted(r, CLASS_WEIGHTS)
     from_call = 1 if r.random() < EVERY_CALL_SHARE else r.randint(2, LATEST_FIRST_CALL)
-    delay_ms = round(SHORTEST_MS * (LONGEST_MS / SHORTEST_MS) ** r.random())
-    return Perturbation(seed, command, calls, from_call, max(SHORTEST_MS, min(LONGEST_MS, delay_ms)))
+    longest = LONGEST_MS[calls][0 if from_call == 1 else 1]
+    delay_ms = round(SHORTEST_MS * (longest / SHORTEST_MS) ** r.random())
+    return Perturbation(seed, command, calls, from_call, max(SHORTEST_MS, min(longest, delay_ms)))
 
 
 def new_seed():
@@ -119,5 +136,22 @@ def new_seed():
 
 def delayed_calls(lines):
     """How many calls a trace of the injector shows delayed: it marks each
-    with "(DELAYED)"."""
-    return sum(1 for line in lines if line.rstrip().endswith("(DELAYED)"))
+    with "(DELAYED)" once it has returned, and writes a call's start as it
+    comes, so that a process whose last line is a call that never returned
+    (a tool killed while the injector held it, with the injector) counts
+    that call too. Lines start with the process's id."""
+    delayed = 0
+    last = {}
+    for line in lines:
+        line = line.rstrip("\n")
+        pid, _, rest = line.partition(" ")
+        if rest.rstrip().endswith("(DELAYED)"):
+            delayed += 1
+        last[pid] = rest
+    return delayed + sum(1 for rest in last.values() if rest and not returned(rest))
+
+
+def returned(call):
+    """Whether a trace line shows a call's end: its result (a resumed call's
+    too), or the end of the process."""
+    return bool(re.search(r"\)\s+=\s", call)) or call.startswith("+++")
