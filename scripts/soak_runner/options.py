@@ -195,10 +195,16 @@ def invocation(action):
     return f"{flag} {action.metavar}" + ("..." if action.nargs == "*" else "")
 
 
+# Options with a line of their own in the synopsis: the chaos mode's, and
+# --merge, a command of its own.
+OWN_LINES = ("chaos", "seed", "replay", "merge")
+
+
 def soak_actions(table):
-    """The options of a soak, in the table's order: all but --merge, which
-    is a command of its own, and ARGS, which come after "--"."""
-    return [a for a in table._actions if a.option_strings and a.help is not argparse.SUPPRESS and a.dest != "merge"]
+    """The options of a plain soak, in the table's order: all but those
+    with a line of their own, and ARGS, which come after "--"."""
+    return [a for a in table._actions
+            if a.option_strings and a.help is not argparse.SUPPRESS and a.dest not in OWN_LINES]
 
 
 def synopsis(table):
@@ -209,8 +215,10 @@ def synopsis(table):
             lines.append(" " * len(lead))
         lines[-1] += item + " "
     lines = [line.rstrip() for line in lines]
-    merge = next(a for a in table._actions if a.dest == "merge")
-    lines.append(f"       {PROGRAM} {invocation(merge)}")
+    named = {a.dest: invocation(a) for a in table._actions}
+    lines.append(f"       {PROGRAM} {named['chaos']} [{named['seed']}] [OPTIONS...] [-- ARGS...]")
+    lines.append(f"       {PROGRAM} {named['replay']} [OPTIONS...] [-- ARGS...]")
+    lines.append(f"       {PROGRAM} {named['merge']} [--keep DIR]")
     lines.append(f"       {PROGRAM} --help")
     return lines
 

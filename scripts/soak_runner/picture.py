@@ -94,7 +94,7 @@ def legend_labels(classes):
             continue
         w = split[cls]
         middle = " ".join(w[lead:len(w) - trail])
-        label = ("…" if lead else "") + middle + ("…" if trail else "") if middle else cls
+        label = middle or cls
         labels[cls] = shortened(label)
     # Two classes that still read alike are told apart by their order.
     seen = {}
@@ -225,6 +225,7 @@ def draw(results, path, title, folders=None):
     # that a handful of slow runs shows beside thousands of quick ones.
     histogram_axes.set_xscale("symlog", linthresh=1)
     histogram_axes.set_xlim(left=0)
+    histogram_axes.xaxis.set_major_formatter(matplotlib.ticker.FuncFormatter(lambda value, _: f"{value:g}"))
     for at_s, name in LIMITS:
         for axes in (runs_axes, histogram_axes):
             axes.axhline(at_s, color="#c0392b", linestyle="--", linewidth=0.8)

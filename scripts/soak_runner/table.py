@@ -93,7 +93,7 @@ def perturbation_lines(rows_runs, every):
     groups = {}
     for r in perturbed:
         groups.setdefault(perturbation_key(r.chaos), []).append(r.chaos)
-    ordered = sorted(groups.items(), key=lambda item: (-len(item[1]), str(item[0])))
+    ordered = sorted(groups.items(), key=lambda item: (-len(item[1]), item[0] is None, str(item[0])))
     lines = []
     for key, chaoses in ordered[:PERTURBATIONS_LISTED]:
         of = f" of {in_all.get(key, len(chaoses))} runs so perturbed"

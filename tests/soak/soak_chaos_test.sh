@@ -109,10 +109,12 @@ kept_run() {
   printf '{"run":1,"class":"%s","status":101,"time_ms":900,"report":"run-1","host":"vm","start_ms":0,"chaos":%s}\n' \
     "$2" "$3" >"$work/$1/results.jsonl"
 }
-# The listener's opens slowed, from its first: before, the session was
-# published before the listener could take a message, which send then
-# refused ("no live listener").
-kept_run opens "pass" '{"seed":1,"command":"listen","calls":"open","from_call":1,"delay_ms":160,"delayed":{}}'
+# The listener's opens slowed from its 4th (its first file of its own
+# after the loader's two and the first of the two it writes), longer than
+# the check's pause: before, the session was published first and the
+# listener's record after, so that send found no live listener and refused
+# the message.
+kept_run opens "pass" '{"seed":1,"command":"listen","calls":"open","from_call":4,"delay_ms":700,"delayed":{}}'
 soak --replay "$work/opens/run-1" --runs 6 --parallel 6 --executable "$chaos_check" --keep "$work/opens-replayed"
 [ "$status" -eq 0 ] || fail "the listener's opens slowed: exit status $status, expected 0"
 [ "$(results opens-replayed count)" -eq 0 ] || fail "the listener's opens slowed: findings $(results opens-replayed classes)"
