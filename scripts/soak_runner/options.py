@@ -254,8 +254,12 @@ RUNS_PER_PROCESSOR_UNDER_CHAOS = 12
 # The runs of a --replay.
 REPLAY_RUNS = 10
 
-# Why --chaos has no Windows build.
-WINDOWS_CHAOS_REFUSED = "--chaos is for the Linux build only (see the README's \"When repetition is not enough\")"
+# Why --chaos has no Windows build: under Wine a Windows tool's renames and
+# removals are the wine server's calls, not its own; pausing its processes
+# (SIGSTOP) at random moments found no check_then_claim in 120 runs; and a
+# tool started through a wrapper cannot join the check's job object.
+WINDOWS_CHAOS_REFUSED = ("--chaos is for the Linux build: under Wine the wine server makes a Windows tool's file "
+                         "calls, out of the injector's reach (see the README's \"When repetition is not enough\")")
 
 
 def run_limit(environ):

@@ -66,7 +66,7 @@ $want"
 SOAK_INJECTOR="$work/no-such-strace" refused \
   "soak.sh: --chaos needs strace: SOAK_INJECTOR=$work/no-such-strace names no program" \
   --chaos --runs 1 --executable "$chaos_check"
-refused "soak.sh: --chaos is for the Linux build only (see the README's \"When repetition is not enough\")" \
+refused "soak.sh: --chaos is for the Linux build: under Wine the wine server makes a Windows tool's file calls, out of the injector's reach (see the README's \"When repetition is not enough\")" \
   --chaos --windows --runs 1
 refused "soak.sh: $plain_check does not run its tool through the chaos wrapper, so --chaos would perturb nothing; without --executable, --chaos builds a check that does" \
   --chaos --runs 1 --executable "$plain_check"
