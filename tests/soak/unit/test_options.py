@@ -25,13 +25,14 @@ class ParseTest(unittest.TestCase):
             (["--max-fail", "2", "--runs", "500"], Options(runs=500, parallel=48, max_fail=2)),
             (["--executable", "/opt/shr", "--keep", "kept"],
              Options(runs=100, parallel=48, executable="/opt/shr", keep=os.path.join(CALLER_DIR, "kept"))),
-            (["--chaos"], Options(runs=100, parallel=48, chaos=True)),
-            (["--chaos", "--seed", "9", "--max-fail", "1"], Options(parallel=48, max_fail=1, chaos=True, seed=9)),
+            # A third more at once under --chaos, whose runs wait longer.
+            (["--chaos"], Options(runs=100, parallel=64, chaos=True)),
+            (["--chaos", "--seed", "9", "--max-fail", "1"], Options(parallel=64, max_fail=1, chaos=True, seed=9)),
             # A replay is a chaos soak of 10 runs by default.
             (["--replay", "kept/run-3"],
-             Options(runs=10, parallel=48, chaos=True, replay=os.path.join(CALLER_DIR, "kept/run-3"))),
+             Options(runs=10, parallel=64, chaos=True, replay=os.path.join(CALLER_DIR, "kept/run-3"))),
             (["--replay", "kept/run-3", "--runs", "4"],
-             Options(runs=4, parallel=48, chaos=True, replay=os.path.join(CALLER_DIR, "kept/run-3"))),
+             Options(runs=4, parallel=64, chaos=True, replay=os.path.join(CALLER_DIR, "kept/run-3"))),
             # ARGS go to the check as they are, options and "--" among them.
             (["--runs", "1", "--", "--runs", "x", "--", "--help"],
              Options(runs=1, parallel=48, args=["--runs", "x", "--", "--help"])),
