@@ -29,7 +29,7 @@ UNPERTURBED = "o"
 AXES_INCHES = (7.3, 3.6)
 FAILURE_MARKER_INCHES = 0.075
 # The longest label in the legend.
-LABEL_LENGTH = 60
+LABEL_LENGTH = 80
 
 
 def series(results):
@@ -64,13 +64,13 @@ def words(text):
 
 
 def shortened(label):
-    """A label too long for the legend keeps its end, where the check's
-    messages say what tells one failure from another."""
-    if len(label) <= LABEL_LENGTH:
-        return label
-    tail = label[-(LABEL_LENGTH - 1):]
-    cut = tail.find(" ")
-    return "…" + (tail[cut + 1:] if 0 <= cut < len(tail) // 2 else tail)
+    """A label too long for the legend loses its leading parts ("assertion
+    ... failed: ", "exactly-once invariant violated: "): the check's
+    messages say last what tells one failure from another; one still too
+    long is cut."""
+    while len(label) > LABEL_LENGTH and ": " in label[:-2]:
+        label = label.split(": ", 1)[1]
+    return label if len(label) <= LABEL_LENGTH else label[:LABEL_LENGTH - 1] + "…"
 
 
 def legend_labels(classes):
@@ -248,8 +248,8 @@ def draw(results, path, title, folders=None):
         runs_axes.add_artist(legend)
         names = {s: calls for calls, s in SHAPES.items()}
         shape_handles = [matplotlib.lines.Line2D([], [], linestyle="", marker=s, color="#555555", markersize=4,
-                                                 label=f"delayed: {names[s]}") for s in perturbed]
-        runs_axes.legend(handles=shape_handles, loc="lower left", fontsize=7, title="--chaos", title_fontsize=7)
+                                                 label=names[s]) for s in perturbed]
+        runs_axes.legend(handles=shape_handles, loc="lower left", fontsize=7, title="calls delayed", title_fontsize=7)
     histogram_axes.set_xlabel("runs (log scale above 1)")
     histogram_axes.set_title("run times", fontsize=10, loc="left")
     with warnings.catch_warnings():

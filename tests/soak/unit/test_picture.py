@@ -32,8 +32,11 @@ class LegendTest(unittest.TestCase):
         cases = [
             (["pass", COUNTS.format(1, 1), COUNTS.format(2, 0)],
              ["pass", "stream_count=1 hook_count=1", "stream_count=2 hook_count=0"]),
-            # One kind alone, too long: its end.
-            ([COUNTS.format(1, 1)], ["…violated: stream_count=1 hook_count=1 (expected total=1)"]),
+            # One kind alone, too long: without its leading parts.
+            ([COUNTS.format(1, 1)], ["exactly-once invariant violated: stream_count=1 hook_count=1 (expected total=1)"]),
+            (["info.json missing: No such file or directory (os error 2, kind NotFound)"],
+             ["info.json missing: No such file or directory (os error 2, kind NotFound)"]),
+            (["x" * 100], ["x" * 79 + "…"]),
             # Nothing in common: as they are, or their ends.
             (["panic: lost", "info.json missing: No such file"], ["panic: lost", "info.json missing: No such file"]),
             # One that is all of what the other begins with.
@@ -45,8 +48,8 @@ class LegendTest(unittest.TestCase):
                 self.assertEqual([legend_labels(classes)[cls] for cls in classes], labels)
 
     def test_labels_are_distinct(self):
-        long_a = "x " * 40 + "tail"
-        long_b = "y " * 40 + "tail"
+        long_a = "x " * 50 + "tail"
+        long_b = "x " * 50 + "y " * 50 + "tail"
         labels = legend_labels(["pass", long_a, long_b])
         self.assertEqual(len(set(labels.values())), 3)
 
