@@ -5,9 +5,14 @@ that was not up in time, a stream or a call that did not end within its
 bound can be the perturbation's doing: such a run counts apart, unless
 the delay that was in force on the commands that bear on it stayed within
 what the limit allows, a tenth of it, which a correct tool absorbs with
-room to spare: then it is a finding too."""
+room to spare: then it is a finding too. A call that did not end counts
+apart whenever it ran under the injector, which holds the call's outputs
+as long as any process of the call runs."""
 
 from .perturbation import COMMANDS
+
+# A limit that a command meets whenever it ran under the injector.
+ALWAYS = 0
 
 # Failures that waited out one of the check's limits: a part of the
 # failure's first line, the commands whose slowness can make a correct
@@ -19,9 +24,11 @@ LIMITED = (
     ("stream_count=0 hook_count=0", ("listen", "send", "hook-check"), 2000),
     # 10 s for the listener's stream to end once it has gone.
     ("listener stream not read to its end", ("listen",), 10_000),
-    # 10 s for each call.
-    ("send must end within", ("send",), 10_000),
-    ("hook-check must end within", ("hook-check",), 10_000),
+    # 10 s for each call. The injector holds a call's outputs until every
+    # process of the call has ended, so a call that leaves one running (a
+    # daemon) does not end under it, delayed or not: ALWAYS.
+    ("send must end within", ("send",), ALWAYS),
+    ("hook-check must end within", ("hook-check",), ALWAYS),
     # The soak's own limit of a run.
     ("timed out", COMMANDS, 120_000),
 )
@@ -61,4 +68,7 @@ def past_limits(cls, chaos):
     if bound is None or chaos is None:
         return False
     commands, limit_ms = bound
+    if limit_ms == ALWAYS:
+        delayed = chaos.get("delayed")
+        return isinstance(delayed, dict) and any(command in delayed for command in commands)
     return injected_ms(chaos, commands) > limit_ms * ALLOWED_SHARE

@@ -27,7 +27,7 @@ UNPERTURBED = "o"
 # the margins), and a failure's marker across, also in inches: what the
 # moving apart of failures measures with.
 AXES_INCHES = (7.3, 3.6)
-FAILURE_MARKER_INCHES = 0.075
+FAILURE_MARKER_INCHES = 0.09
 # The longest label in the legend.
 LABEL_LENGTH = 80
 
@@ -210,7 +210,7 @@ def draw(results, path, title, folders=None):
             by_shape.setdefault(s, []).append((x, y))
         for index, (s, xy) in enumerate(sorted(by_shape.items())):
             shapes_used.add(s)
-            runs_axes.scatter([x for x, _ in xy], [y for _, y in xy], s=22, marker=s, color=colour, zorder=3,
+            runs_axes.scatter([x for x, _ in xy], [y for _, y in xy], s=36, marker=s, color=colour, zorder=3,
                               edgecolors="white", linewidths=0.4,
                               gid=f"class-{number + 1}" if index == 0 else f"class-{number + 1}-{index}")
         handles.append(matplotlib.lines.Line2D([], [], linestyle="", marker="o", color=colour, markersize=5,

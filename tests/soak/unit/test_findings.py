@@ -32,8 +32,11 @@ class PastLimitsTest(unittest.TestCase):
             (LOST, chaos(100, hook_check=3), True),
             (LOST, chaos(100, listen=2), False),
             (LOST, chaos(400, stop=5), False),
-            # A call past its 10 s: that call.
+            # A call past its 10 s: that call, whenever it ran under the
+            # injector, which holds its outputs while any of its processes
+            # runs.
             (SEND_LIMIT, chaos(400, send=3), True),
+            (SEND_LIMIT, chaos(2, send=0), True),
             (SEND_LIMIT, chaos(400, listen=30), False),
             ("timed out", chaos(400, listen=40), True),
             # A wrong status is no limit waited out.
