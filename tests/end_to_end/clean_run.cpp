@@ -1,18 +1,20 @@
 #include "clean_run.hpp"
 
+#include "harness/internal/model/environment_variables.hpp"
 #include "platform/env.hpp"
 
 namespace e2e {
 
 void clear_inherited_settings() {
-    static const char* const names[] = {
-        "ALLOW_UNSTABLE_OPTIONS", "TEST_NOCAPTURE",        "TEST_SHUFFLE",      "TEST_SHUFFLE_SEED",
-        "TEST_THREADS",           "TEST_TIME_UNIT",        "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST",
-        "MIN_STACK",              "BACKTRACE",             "TERM",              "MSYSCON",
-        "NELK_FAULT",             "SAMPLE_WAIT_FOR_STDIN_END",
-        "TEST_TOTAL_SHARDS",      "TEST_SHARD_INDEX",      "TEST_SHARD_STATUS_FILE",
-    };
-    for (const char* name : names) (void)platform::unset_env(name);
+    for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
+        (void)platform::unset_env(variable.name);
+    }
+    // Besides the harness's: the tool's faults, the check's history, and a
+    // sample test's wait for its standard input to end.
+    for (const char* name : {"NELK_FAULT", "NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS", "CHECK_TRACE",
+                             "SAMPLE_WAIT_FOR_STDIN_END"}) {
+        (void)platform::unset_env(name);
+    }
 }
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env,

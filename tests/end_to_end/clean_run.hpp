@@ -23,7 +23,8 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
 ProgramRun run_program(const platform::Command& command, const test_support::RunOptions& options = {});
 
 // Removes from this process's environment (which children inherit) every
-// variable the harness, the check or the tool read.
+// variable the harness reads (harness/internal/model/environment_variables.hpp)
+// and those that the tool and the sample suite read.
 void clear_inherited_settings();
 
 }  // namespace e2e

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The README's table of the reference tool's faults against the tool's own
-# table (tools/nelk/faults.cpp): the same names in the same order.
+# table (tools/nelk/faults.cpp): the same names in the same order. What the
+# table says the check says for each fault is held to a run of the check
+# with it, by tests/check/check_race_test.cpp.
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 fail() { echo "fault_list_test: $1" >&2; exit 1; }

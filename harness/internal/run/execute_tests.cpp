@@ -154,7 +154,7 @@ private:
 
 }  // namespace
 
-OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count, std::optional<std::uint64_t> seed,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
                            std::chrono::nanoseconds long_running, std::optional<Shard> shard) {
     std::vector<RegisteredTest> selected = select_tests(options, tests);
@@ -162,7 +162,6 @@ OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_coun
     RunPlan plan = plan_run(options, selected);
 
     if (auto sent = handler(RunEvent::FilteredOut{tests.size() - selected.size()}); !sent) return sent;
-    const std::optional<std::uint64_t> seed = effective_seed(options);
     if (auto sent = handler(RunEvent::RunStart{selected.size(), seed}); !sent) return sent;
     if (seed) shuffle_by_name(*seed, plan.tests, [](const RunEntry& entry) { return entry.test->descriptor.name; });
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "harness/internal/model/env_reader.hpp"
 #include "harness/internal/model/test_options.hpp"
 #include "harness/registration.hpp"
 #include "harness/internal/run/worker.hpp"
@@ -23,7 +24,13 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
 
 // A worker's stack reservation from MIN_STACK: a decimal number of bytes
 // (with an optional leading "+"); 2 MiB when unset, not Unicode or not a
-// number. start_test reads the variable once per process.
+// number. start_test reads the variable once per process, at the first
+// worker it starts.
 std::size_t worker_stack_size(const platform::EnvVar& min_stack);
+
+// Where start_test reads MIN_STACK: the process's own environment until the
+// entry hands in its env, before the run. Call on the thread that starts
+// the tests.
+void read_worker_settings_from(const EnvReader& env);
 
 }  // namespace harness
