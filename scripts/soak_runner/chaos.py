@@ -10,12 +10,14 @@ from .perturbation import COMMANDS, delayed_calls, draw
 
 
 class Chaos:
-    def __init__(self, injector, seed, work, replayed=None):
+    def __init__(self, injector, seed, work, replayed=None, replayed_class=None):
         self.injector = injector
         self.seed = seed
         self.work = work
-        # The perturbation every run repeats, for --replay.
+        # For --replay: the perturbation every run repeats, and the class of
+        # the run it is kept from.
         self.replayed = replayed
+        self.replayed_class = replayed_class
 
     def perturbation(self, run):
         return self.replayed if self.replayed is not None else draw(self.seed, run)

@@ -15,7 +15,7 @@ import subprocess
 
 from . import packages
 from .options import UsageError
-from .paths import ROOT, script
+from .paths import ROOT
 
 INJECTOR_VARIABLE = "SOAK_INJECTOR"
 TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "chaos_tool.sh.in")
@@ -94,7 +94,3 @@ def build(run_script, environ):
     wrapper = wrapper_path(tool)
     write_wrapper(wrapper, wrapper_text(tool, os.path.join(bin_dir, "chaos_leash")))
     return run_script(dict(environ, NELK_PATH=wrapper))
-
-
-def run_script_path():
-    return script("run.sh")

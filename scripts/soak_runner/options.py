@@ -152,8 +152,8 @@ the soak just ends.
 A run still going after 120 s (over twice the longest that the check's own
 bounds let it last) is ended, the check and its tools, and counts as a
 failure of the class "timed out", its output kept.
---chaos: each run's perturbation is drawn from the seed (the table's
-first line, "chaos seed: N"; --seed N draws the same ones again) and the
+--chaos: each run's perturbation is drawn from the seed (a line of the
+table, "chaos seed: N"; --seed N draws the same ones again) and the
 run's number: one of the tool's commands (the listener, send, hook-check,
 stop, or all of them), one class of their system calls (remove/rename,
 read/write, open, list folders, look up, wait/poll), every call of it or

@@ -145,9 +145,9 @@ def prepare(options, pool, work):
     if options.chaos:
         injector = chaos_build.injector(os.environ)
         chaos_build.check_tracing(injector, work)
-        replayed = replay.kept_run(options.replay)[1] if options.replay else None
+        kept, replayed = replay.kept_run(options.replay) if options.replay else (None, None)
         seed = replayed.seed if replayed is not None else options.seed if options.seed is not None else new_seed()
-        chaos = Chaos(injector, seed, work, replayed)
+        chaos = Chaos(injector, seed, work, replayed, kept.cls if kept is not None else None)
     given = bool(options.executable)
     if not given:
         if options.chaos:
@@ -222,7 +222,7 @@ def soak(options):
         what = "results.jsonl, and run-N/stdout and run-N/stderr of each failed run" if failed else "results.jsonl"
         print_lines([f"kept: {results.path} ({what})"])
     if options.replay:
-        print_lines([replay.reproduced(folder.runs, replay.kept_run(options.replay)[0].cls)])
+        print_lines([replay.reproduced(folder.runs, hunt.chaos.replayed_class)])
     if hunt.interrupted:
         of = f" of {options.runs}" if options.runs is not None else ""
         say(f"interrupted; {hunt.finished}{of} runs finished, the table counts those")
