@@ -96,9 +96,10 @@ def perturbation_lines(rows_runs, every):
     ordered = sorted(groups.items(), key=lambda item: (-len(item[1]), item[0] is None, str(item[0])))
     lines = []
     for key, chaoses in ordered[:PERTURBATIONS_LISTED]:
-        of = f" of {in_all.get(key, len(chaoses))} runs so perturbed"
+        so_perturbed = in_all.get(key, len(chaoses))
+        of = f"of {so_perturbed} run{'' if so_perturbed == 1 else 's'} so perturbed"
         if key is None:
-            lines.append(f"        {len(chaoses)} with nothing delayed ({of.strip()})")
+            lines.append(f"        {len(chaoses)} with nothing delayed ({of})")
             continue
         command, calls = key
         delays = [c["delay_ms"] for c in chaoses if isinstance(c.get("delay_ms"), int)]
@@ -109,7 +110,7 @@ def perturbation_lines(rows_runs, every):
             what += f" delayed {span(delays, ' ms')}"
         if firsts:
             what += f", from call {span(firsts)}"
-        lines.append(f"        {len(chaoses)} with {what} ({of.strip()})")
+        lines.append(f"        {len(chaoses)} with {what} ({of})")
     rest = sum(len(chaoses) for _, chaoses in ordered[PERTURBATIONS_LISTED:])
     if rest:
         lines.append(f"        {rest} with other perturbations")

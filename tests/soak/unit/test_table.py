@@ -133,12 +133,12 @@ class ChaosTableTest(unittest.TestCase):
             f"     4  {DOUBLE}",
             "        runs 1, 3, 4, 7",
             "        2 with remove/rename of the listener delayed 40-180 ms, from call 2-3 (of 3 runs so perturbed)",
-            "        1 with read/write of every command delayed 20 ms, from call 1 (of 1 runs so perturbed)",
-            "        1 with nothing delayed (of 1 runs so perturbed)",
+            "        1 with read/write of every command delayed 20 ms, from call 1 (of 1 run so perturbed)",
+            "        1 with nothing delayed (of 1 run so perturbed)",
             "perturbed past the check's limits: 1 (not failures)",
             f"     1  {MISSING}",
             "        run 5",
-            "        1 with open of the listener delayed 120 ms, from call 1 (of 1 runs so perturbed)",
+            "        1 with open of the listener delayed 120 ms, from call 1 (of 1 run so perturbed)",
             "run time: median 0.700 s, 95th percentile 0.700 s, maximum 0.700 s",
         ])
 
