@@ -35,9 +35,6 @@ class Perturbation:
     from_call: int
     delay_ms: int
 
-    def applies_to(self, command):
-        return self.command in (ALL, command)
-
     def environment(self):
         """The run's SOAK_CHAOS, as the chaos wrapper reads it: the command,
         the system calls (comma-separated), the first call delayed, the
@@ -47,13 +44,6 @@ class Perturbation:
     def record(self):
         return {"seed": self.seed, "command": self.command, "calls": self.calls, "from_call": self.from_call,
                 "delay_ms": self.delay_ms}
-
-    def described(self):
-        """As the table names it: "remove/rename of the listener, from call 3
-        on, 120 ms"."""
-        whose = "every command" if self.command == ALL else command_name(self.command)
-        calls = "" if self.from_call == 1 else f", from call {self.from_call} on"
-        return f"{self.calls} of {whose}{calls}, {self.delay_ms} ms"
 
 
 def command_name(command):
@@ -112,9 +102,9 @@ def rng(seed, run):
     return random.Random(f"soak-chaos {seed} {run}")
 
 
-def weighted(draw, weights):
+def weighted(r, weights):
     names = list(weights)
-    return draw.choices(names, weights=[weights[name] for name in names])[0]
+    return r.choices(names, weights=[weights[name] for name in names])[0]
 
 
 def draw(seed, run):

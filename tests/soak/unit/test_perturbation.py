@@ -38,12 +38,6 @@ class PerturbationTest(unittest.TestCase):
         p = Perturbation(seed=3, command="listen", calls="list folders", from_call=2, delay_ms=150)
         self.assertEqual(p.environment(), "listen getdents,getdents64 2 150000")
 
-    def test_whom_it_applies_to(self):
-        cases = [("listen", "listen", True), ("listen", "send", False), (ALL, "stop", True)]
-        for command, call, applies in cases:
-            with self.subTest(command=command, call=call):
-                self.assertEqual(Perturbation(1, command, "open", 1, 5).applies_to(call), applies)
-
     def test_a_results_line_read_back(self):
         p = Perturbation(seed=9, command="hook-check", calls="wait/poll", from_call=4, delay_ms=33)
         self.assertEqual(from_record(dict(p.record(), delayed={"hook-check": 2})), p)
