@@ -248,7 +248,7 @@ def usage():
 # processor on the listener missed the check's pause.
 RUNS_PER_PROCESSOR = 12
 RUNS_PER_PROCESSOR_UNDER_WINE = 1
-# Under --chaos a run waits longer (its delays: on a 2-core machine a
+# Under --chaos a run waits longer (its delays: on two processors a
 # median of 0.64 s and a 95th percentile of 1.1 s, against 0.57 and 0.60 s
 # without), so a third more runs in flight keep the processors as busy as
 # 12 do without. There 36 at once took no longer a run than 24 (median
