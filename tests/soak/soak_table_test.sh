@@ -89,6 +89,9 @@ done
 "$root/scripts/soak.sh" --merge "$keep" >"$work/merged"
 status=$?
 [ "$status" -eq 1 ] || fail "--merge: exit status $status, expected 1"
+# The table, then the picture's path.
+[ "$(tail -n 1 "$work/merged")" = "picture: soak-merged.svg" ] || fail "--merge: the last line does not name the picture"
+sed -i '$d' "$work/merged"
 [ "$(masked "$work/merged")" = "$table" ] || fail "--merge of one folder differs from the table: $(cat "$work/merged")"
 [ "$(sed -n 5p "$work/merged")" = "$(sed -n 5p "$work/out")" ] || fail "--merge: other run times"
 
