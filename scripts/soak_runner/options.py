@@ -175,6 +175,8 @@ when no run was counted, when the build failed, or when an error stopped
 the soak once runs had started (the runs in flight are ended first); 2 when
 the command line is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM)
 when interrupted.
+Each run gets CHECK_TRACE=1 (unless CHECK_TRACE is set already), so that
+the kept output of a failed run holds the check's history of its steps.
 Each run gets SOAK_RUN (1..K) in its environment; when SOAK_WRAPPER is set,
 it is put in front of every run but not the --list check (tests use it to
 inject faults into a share of the runs); SOAK_RUN_LIMIT sets the limit of
