@@ -17,6 +17,10 @@
 // - Releasing a Child (its destructor, or a move assigned over it) neither
 //   kills nor waits for the process, unless its command asked for that
 //   (kill_on_drop, guarded).
+// - The child's environment is this process's without the command's
+//   removed names, then with its pairs applied. Names compare as the system
+//   compares them: byte for byte on POSIX, without regard to case on
+//   Windows. This process's own environment is left as it is.
 
 #include <chrono>
 #include <cstddef>
@@ -71,6 +75,10 @@ struct Command {
     // Set on top of the inherited environment, in order; a later pair with
     // the same name replaces an earlier one.
     std::vector<std::pair<std::string, std::string>> env;
+    // Inherited variables the child goes without; a name that is not set is
+    // no error. Taken out before env is applied, so a name both removed and
+    // set is set.
+    std::vector<std::string> removed_env;
     Stdio stdin_mode = Stdio::Inherit;
     Stdio stdout_mode = Stdio::Inherit;
     Stdio stderr_mode = Stdio::Inherit;

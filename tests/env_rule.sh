@@ -4,8 +4,7 @@
 # a name written as a text where a variable is read bypasses the table (and
 # the tests that clear what the harness reads). Lists each such read, and
 # fails.
-set -u
-root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$(dirname "$0")/support/shell_test.sh"
 cd "$root"
 found=$(grep -rnE '(get_env|env_?)\("' --include='*.cpp' --include='*.hpp' harness)
 if [ -n "$found" ]; then

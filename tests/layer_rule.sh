@@ -6,8 +6,7 @@
 # layers: the check, the tools and the benchmarks use the public headers
 # and link the harness as any user does. Lists every include and link that
 # breaks either rule, and fails.
-set -u
-root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$(dirname "$0")/support/shell_test.sh"
 cd "$root/harness/internal" || exit 1
 layers=$(sed -nE 's#^include\(internal/([a-z_]+)/sources\.cmake\)$#\1#p' "$root/harness/CMakeLists.txt")
 [ -n "$layers" ] || { echo "no layers found in harness/CMakeLists.txt"; exit 1; }

@@ -83,7 +83,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST_P(CheckHistory, TellsWhatTheCheckSaw) {
     const HistoryCase& c = GetParam();
-    const e2e::ProgramRun run = e2e::run_program(check_program, c.args, c.env);
+    const e2e::ProgramRun run = e2e::clean_run(check_program, c.args, c.env);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     const std::vector<std::string> history = lines_of(masked(history_of(run)));
     auto next = history.begin();
@@ -180,7 +180,7 @@ TEST(CheckHistoryDoc, ShowsARealHistory) {
     }
     ASSERT_FALSE(sample.empty()) << "no history shown under the section's heading";
     const e2e::ProgramRun run =
-        e2e::run_program(check_program, {}, {{"NELK_FAULT", "bogus"}, {"CHECK_TRACE", "1"}});
+        e2e::clean_run(check_program, {}, {{"NELK_FAULT", "bogus"}, {"CHECK_TRACE", "1"}});
     EXPECT_EQ(masked(history_of(run)), masked(sample)) << run.out;
 }
 
@@ -188,9 +188,9 @@ TEST(CheckHistoryDoc, ShowsARealHistory) {
 // printed, byte for byte; a passing run with it on too, since a passing
 // test's captured output is not shown.
 TEST(CheckHistoryOff, LeavesTheOutputAsItWas) {
-    const e2e::ProgramRun plain_failure = e2e::run_program(check_program, {}, {{"NELK_FAULT", "hook_exit1"}});
+    const e2e::ProgramRun plain_failure = e2e::clean_run(check_program, {}, {{"NELK_FAULT", "hook_exit1"}});
     const e2e::ProgramRun zero_failure =
-        e2e::run_program(check_program, {}, {{"NELK_FAULT", "hook_exit1"}, {"CHECK_TRACE", "0"}});
+        e2e::clean_run(check_program, {}, {{"NELK_FAULT", "hook_exit1"}, {"CHECK_TRACE", "0"}});
     EXPECT_EQ(e2e::mask_run_figures(zero_failure.out), e2e::mask_run_figures(plain_failure.out));
     EXPECT_EQ(zero_failure.status, 101);
     EXPECT_EQ(history_of(plain_failure), "") << plain_failure.out;

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The failure report's position is inside the harness, so only its shape
 // is checked; the rest is compared whole.
 TEST(SampleExitOnMainThread, MalformedThreadCountStopsBeforeAnyReport) {
-    const e2e::ProgramRun run = e2e::run_program(program, {"pass_simple"}, {{"TEST_THREADS", "two"}});
+    const e2e::ProgramRun run = e2e::clean_run(program, {"pass_simple"}, {{"TEST_THREADS", "two"}});
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
     const std::string err = e2e::mask_run_figures(run.err);
@@ -72,7 +72,7 @@ std::string mask_position(const std::string& err) {
 
 TEST_P(SampleFatalSetting, WritesOnlyTheFailureReportOfTheMainThread) {
     const FatalCase& row = GetParam();
-    const e2e::ProgramRun run = e2e::run_program(program, row.args, row.env);
+    const e2e::ProgramRun run = e2e::clean_run(program, row.args, row.env);
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(mask_position(e2e::mask_run_figures(run.err)),
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 // reported and the run ends as it does without BACKTRACE.
 TEST(SampleExitWithBacktrace, SmallStacksStillReportEveryFailure) {
     const e2e::ProgramRun run =
-        e2e::run_program(program, {"--test-threads", "1"}, {{"MIN_STACK", "65536"}, {"BACKTRACE", "1"}});
+        e2e::clean_run(program, {"--test-threads", "1"}, {{"MIN_STACK", "65536"}, {"BACKTRACE", "1"}});
     EXPECT_EQ(run.status, 101) << run.err;
     const std::string out = e2e::mask_run_figures(run.out);
     EXPECT_TRUE(out.ends_with(e2e::sample::summary(false, 9, 5, 2, 0, 0))) << out;

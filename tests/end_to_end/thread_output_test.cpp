@@ -31,7 +31,7 @@ class ThreadOutput : public testing::TestWithParam<ThreadPrint> {};
 TEST_P(ThreadOutput, IsInTheStartingTestsCapturedOutputOnly) {
     const std::string test = GetParam().test;
     const std::string line = std::string(GetParam().line) + "\n";
-    e2e::ProgramRun run = e2e::run_program(program, {test, "--exact", "--show-output"});
+    e2e::ProgramRun run = e2e::clean_run(program, {test, "--exact", "--show-output"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("---- " + test + " stdout ----\n" + line), std::string::npos) << run.out;
     EXPECT_EQ(occurrences(run.out, line), 1u) << run.out;
@@ -41,7 +41,7 @@ TEST_P(ThreadOutput, IsInTheStartingTestsCapturedOutputOnly) {
 TEST_P(ThreadOutput, GoesStraightToStandardOutputWithoutCapture) {
     const std::string test = GetParam().test;
     const std::string line = std::string(GetParam().line) + "\n";
-    e2e::ProgramRun run = e2e::run_program(program, {test, "--exact", "--show-output", "--no-capture"});
+    e2e::ProgramRun run = e2e::clean_run(program, {test, "--exact", "--show-output", "--no-capture"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(occurrences(run.out, line), 1u) << run.out;
     EXPECT_EQ(run.out.find("---- " + test + " stdout ----"), std::string::npos) << run.out;

@@ -6,11 +6,9 @@
 # test with two markers of one kind fails to compile with an error that
 # names the misuse.
 # Usage: public_headers.sh CXX PUBLIC_INCLUDE_DIR
-set -uo pipefail
+. "$(dirname "$0")/../support/shell_test.sh"
 cxx=$1
 include=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 failed=0
 for header in "$include"/harness/*.hpp; do
