@@ -43,9 +43,9 @@ bool RunningListener::wait_for_exit() {
 std::string RunningListener::finish() {
     if (finished_) return output();
     finished_ = true;
-    auto status = child_.try_wait();
-    if (status.ok() && !status.value()) (void)child_.kill();
-    (void)child_.wait();
+    // Released, the handle kills the listener if it still runs and reaps
+    // it, so that its output ends and the reader with it.
+    { const platform::Child ended = std::move(child_); }
     if (reader_.joinable()) reader_.join();
     return output();
 }

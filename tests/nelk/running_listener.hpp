@@ -29,7 +29,8 @@ public:
     bool wait_for_output(const std::string& needle);
     // Whether the process ends within the limit (not killed).
     bool wait_for_exit();
-    // After the process has ended (or been killed): the whole output.
+    // Ends the process if it still runs (its handle is released, so
+    // child() holds none afterwards), then gives the whole output.
     std::string finish();
 
 private:
