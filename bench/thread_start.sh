@@ -43,7 +43,8 @@ declare -A figures
 for ((i = 0; i < runs; i++)); do
   for name in "${names[@]}"; do
     # shellcheck disable=SC2086
-    figure=$("${run[@]}" ${commands[$name]} | tr -d '\r')
+    # The figure is the last line; a run of the harness prints its report first.
+    figure=$("${run[@]}" ${commands[$name]} | tr -d '\r' | tail -n 1)
     figures[$name]+="$figure "
   done
 done

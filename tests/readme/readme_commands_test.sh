@@ -43,7 +43,7 @@ readme_output_block() {
 # What differs from run to run: the thread id, the token's process id and
 # clock reading, the time; and the build's place, before the check's source.
 mask() {
-  sed -E -e '/panicked at /{s#\\#/#g; s#\([0-9]+\) panicked at .*(check/tests/)#(<thread>) panicked at \1#}' \
+  sed -E -e '/panicked at /{s#\\#/#g; s#\([0-9]+\) panicked at .*(check/race/)#(<thread>) panicked at \1#}' \
          -e 's/RACE_TOKEN_body_[0-9]+_[0-9]+/RACE_TOKEN_body_<pid>_<nanos>/g' \
          -e 's/finished in [0-9.]+s$/finished in <time>s/'
 }

@@ -13,7 +13,9 @@
 // get room for the crash watcher (platform/crash_stack.hpp), so that their
 // stack overflow is reported as a crash.
 //
-// spawn_thread starts a thread with more than that:
+// spawn_platform_thread starts a thread with more than that (it is
+// harness/threads.hpp's spawn_thread, with the platform's thread and error,
+// for the harness's own workers, which need the error's kind):
 //   - a name, which failure reports show, and a stack reservation;
 //   - the capture target passed on by the rule on every target, also on
 //     Windows, where platform::Thread does not start through pthread_create;
@@ -34,8 +36,9 @@
 
 namespace harness {
 
-platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name, std::function<void()> body,
-                                                std::size_t stack_reservation = platform::default_stack_reservation);
+platform::Result<platform::Thread> spawn_platform_thread(
+    std::optional<std::string> name, std::function<void()> body,
+    std::size_t stack_reservation = platform::default_stack_reservation);
 
 // Installs the thread-start rule for the rest of the process; called by
 // install_output_capture.
