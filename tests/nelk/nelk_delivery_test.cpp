@@ -12,20 +12,21 @@
 namespace nelk_test {
 namespace {
 
-TEST(NelkListener, PublishesItsSessionBeforeAnythingElse) {
+TEST(NelkListener, PublishesItsSessionOnlyOnceItCanTakeAMessage) {
     NelkSandbox sandbox;
     RunningListener first = sandbox.listen("first", 10);
     RunningListener second = sandbox.listen("second", 10);
-    wait_until_live(sandbox, "first");
-    wait_until_live(sandbox, "second");
 
-    // info.json is written before the record, so a ready listener always
-    // has its session published.
+    // info.json comes last: whoever has read the session may send at once,
+    // and a send finds the listener by its record.
     std::string first_session = sandbox.wait_for_session("first");
+    EXPECT_TRUE(platform::path_exists(sandbox.record_path("first"))) << "session published before the record";
     std::string second_session = sandbox.wait_for_session("second");
+    EXPECT_TRUE(platform::path_exists(sandbox.record_path("second"))) << "session published before the record";
     EXPECT_EQ(first_session.rfind("sess-", 0), 0u) << first_session;
     EXPECT_FALSE(second_session.empty());
     EXPECT_NE(first_session, second_session);
+    EXPECT_EQ(sandbox.send("first", unique_token("body")).status, 0);
 }
 
 TEST(NelkDelivery, ListenerPrintsEachSentMessageOnceAndStopWaitsForItsExit) {

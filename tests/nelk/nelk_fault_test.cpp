@@ -46,8 +46,7 @@ TEST(NelkFaults, SessionFileFaultsBendInfoJson) {
              EXPECT_NE(session.find('"'), std::string::npos) << session;
              EXPECT_NE(session.find('\\'), std::string::npos) << session;
          }},
-        // Without the fault info.json comes before the record, so a ready
-        // listener has it.
+        // Read once the listener has ended, when it would have written it.
         {"info_never", [](const std::string& bytes) { EXPECT_EQ(bytes, ""); }},
         // The listener says when it started and when it published.
         {"info_late",
@@ -65,8 +64,12 @@ TEST(NelkFaults, SessionFileFaultsBendInfoJson) {
         if (std::string(c.fault) == "info_late") {
             EXPECT_NE(sandbox.wait_for_session(c.fault), "") << "the late info.json never came";
         }
-        c.check(read_bytes(sandbox.info_path(c.fault)));
+        // The listener publishes its session after it records itself, so
+        // the file is read once the listener has ended: whatever it was to
+        // write is there then.
         EXPECT_EQ(sandbox.stop(c.fault).status, 0);
+        EXPECT_TRUE(listener.wait_for_exit()) << "the listener did not end after stop";
+        c.check(read_bytes(sandbox.info_path(c.fault)));
     }
 }
 
