@@ -64,10 +64,10 @@ readme_output_block "$fail_command" | mask >expected.txt
 diff expected.txt actual.txt >&2 || fail_later "the failure report differs from the README's (- README, + run)"
 
 # The stack of the same failure: frame by frame as the README shows it,
-# each with the file and line of its call.
+# each with the file and line of its call, and the note that follows it.
 backtrace_command="NELK_FAULT=both BACKTRACE=1 scripts/run.sh"
 run_readme_command "$backtrace_command" "$@"
-sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt | sed '$d' >actual-backtrace.txt
+sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt >actual-backtrace.txt
 readme_output_block "$backtrace_command" >expected-backtrace.txt
 [ -s expected-backtrace.txt ] || fail_later "README.md shows no output after: $backtrace_command"
 if [ "${README_BACKTRACE_FRAMES:-}" = among_others ]; then
