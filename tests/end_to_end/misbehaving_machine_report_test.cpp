@@ -14,6 +14,7 @@
 #include "junit_schema_check.hpp"
 #include "machine_report_case.hpp"
 #include "misbehaving_texts.hpp"
+#include "piped_child.hpp"
 #include "platform/process.hpp"
 
 namespace {
@@ -153,27 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "running when the thread left behind crashes\n"}),
     [](const testing::TestParamInfo<EndedCase>& info) { return std::string(info.param.machine.label); });
 
-// Reads the pipe into `into` until it holds `marker`; false when the pipe
-// ended (or failed) first.
-bool read_until(platform::PipeReader& pipe, std::string& into, const std::string& marker) {
-    char buffer[4096];
-    while (into.find(marker) == std::string::npos) {
-        auto got = pipe.read(buffer, sizeof buffer);
-        if (!got || got.value() == 0) return false;
-        into.append(buffer, got.value());
-    }
-    return true;
-}
-
 // What print_a_lot prints, as the CDATA of a system-out element: each line
 // a section, each line break a character reference between them.
 std::string printed_a_lot_as_cdata(const std::string& name) {
     std::string all;
-    for (int line = 0; line < 1024; ++line) {
-        std::string text = name + " line " + std::to_string(line);
-        text.resize(63, '.');
-        all += "<![CDATA[" + text + "]]>&#xA;";
-    }
+    for (const std::string& line : misbehaving::lines_printed_a_lot(name)) all += "<![CDATA[" + line + "]]>&#xA;";
     return all;
 }
 
@@ -187,23 +172,15 @@ TEST(EndedRunReport, ACrashDuringAnExitsReportWaitsForTheExit) {
     command.program = program;
     command.args = {"-Z", "unstable-options", "--format", "junit", "--test-threads", "2", "exit_then_crash_"};
     command.env = {{"ALLOW_UNSTABLE_OPTIONS", "1"}};
-    command.stdin_mode = platform::Stdio::Pipe;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    auto started = platform::Child::start(command);
-    ASSERT_TRUE(started) << platform::describe(started.error());
-    platform::Child& child = started.value();
-    std::optional<platform::PipeWriter> input = child.take_stdin();
-    std::optional<platform::PipeReader> out = child.take_stdout();
-    std::optional<platform::PipeReader> err = child.take_stderr();
+    auto [child, input, out, err] = e2e::start_piped(command);
 
     // The exit's line is out, and its document, more than the pipe holds,
     // waits for a reader.
     std::string err_text;
-    const bool exit_line_out = read_until(*err, err_text, "\n");
+    const bool exit_line_out = e2e::read_until(*err, err_text, "\n");
     // Now the other test goes on to crash, and says so first.
     input.reset();
-    const bool crash_brought_about = read_until(*err, err_text, "crashing\n");
+    const bool crash_brought_about = e2e::read_until(*err, err_text, "crashing\n");
     auto rest = platform::read_both_to_end(std::move(out), std::move(err));
     ASSERT_TRUE(rest) << platform::describe(rest.error());
     err_text += rest.value().stderr_bytes;

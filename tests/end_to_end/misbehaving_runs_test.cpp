@@ -14,6 +14,7 @@
 
 #include "clean_run.hpp"
 #include "misbehaving_texts.hpp"
+#include "piped_child.hpp"
 #include "platform/process.hpp"
 #include "run_case.hpp"
 
@@ -210,11 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What fault_together_first and fault_together_second each print.
 std::string printed_a_lot(const std::string& name) {
     std::string all;
-    for (int line = 0; line < 1024; ++line) {
-        std::string text = name + " line " + std::to_string(line);
-        text.resize(63, '.');
-        all += text + '\n';
-    }
+    for (const std::string& line : misbehaving::lines_printed_a_lot(name)) all += line + '\n';
     return all;
 }
 
@@ -250,18 +247,6 @@ TEST(EndedProcess, TwoTestsFaultingTogetherKeepBothOutputsInTheReport) {
     EXPECT_EQ(cut_short, 0) << "of " << runs << " runs";
 }
 
-// Reads the pipe into `into` until it holds `marker`; false when the pipe
-// ended (or failed) first.
-bool read_until(platform::PipeReader& pipe, std::string& into, const std::string& marker) {
-    char buffer[4096];
-    while (into.find(marker) == std::string::npos) {
-        auto got = pipe.read(buffer, sizeof buffer);
-        if (!got || got.value() == 0) return false;
-        into.append(buffer, got.value());
-    }
-    return true;
-}
-
 // The crash report holds standard error (a pipe not read until the exit
 // has been asked for) when the other test calls exit: the exit waits, and
 // the process ends by the crash, its report whole, with the crash's
@@ -271,24 +256,16 @@ TEST(EndedProcess, AnExitDuringACrashReportWaitsForTheCrash) {
     platform::Command command;
     command.program = program;
     command.args = {"--test-threads", "2", "crash_then_exit_"};
-    command.stdin_mode = platform::Stdio::Pipe;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    auto started = platform::Child::start(command);
-    ASSERT_TRUE(started) << platform::describe(started.error());
-    platform::Child& child = started.value();
-    std::optional<platform::PipeWriter> input = child.take_stdin();
-    std::optional<platform::PipeReader> out = child.take_stdout();
-    std::optional<platform::PipeReader> err = child.take_stderr();
+    auto [child, input, out, err] = e2e::start_piped(command);
 
     // The crash report has begun: its first line is out, and the rest, more
     // than the pipe holds, waits for a reader.
     std::string err_text;
-    const bool report_begun = read_until(*err, err_text, "\n");
+    const bool report_begun = e2e::read_until(*err, err_text, "\n");
     // Now the other test goes on to exit, and says so first.
     input.reset();
     std::string out_text;
-    const bool exit_called = read_until(*out, out_text, "calling exit\n");
+    const bool exit_called = e2e::read_until(*out, out_text, "calling exit\n");
     auto rest = platform::read_both_to_end(std::move(out), std::move(err));
     ASSERT_TRUE(rest) << platform::describe(rest.error());
     out_text += rest.value().stdout_bytes;

@@ -3,6 +3,7 @@
 // platform's tests.
 
 #include <string>
+#include <vector>
 
 namespace misbehaving {
 
@@ -16,6 +17,18 @@ inline std::string one_test(const std::string& name) { return "\nrunning 1 test\
 
 inline std::string exit_line(const std::string& call, const std::string& tests) {
     return "error: the run was ended by " + call + " while these tests were running: " + tests + "\n";
+}
+
+// The lines (without their line feeds) that print_a_lot prints for the
+// test of that name: 1024 of 63 bytes, 64 KiB with the line feeds.
+inline std::vector<std::string> lines_printed_a_lot(const std::string& name) {
+    std::vector<std::string> lines;
+    for (int line = 0; line < 1024; ++line) {
+        std::string text = name + " line " + std::to_string(line);
+        text.resize(63, '.');
+        lines.push_back(text);
+    }
+    return lines;
 }
 
 // A run of one test that passes.

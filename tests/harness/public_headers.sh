@@ -11,16 +11,22 @@ cxx=$1
 include=$2
 
 failed=0
-for header in "$include"/harness/*.hpp; do
-  name=harness/$(basename "$header")
-  printf '#include "%s"\n' "$name" >"$work/alone.cpp"
-  if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I"$include" "$work/alone.cpp" 2>"$work/err"; then
-    echo "ok: $name alone"
+# Compiles the file with warnings on, and says how that went: "ok: " and
+# the first text, or "FAIL: ", the second and the first errors.
+compiles_cleanly() {
+  local file=$1 ok=$2 not_ok=$3
+  if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I"$include" "$file" 2>"$work/err"; then
+    echo "ok: $ok"
   else
-    echo "FAIL: $name alone:"
+    echo "FAIL: $not_ok"
     head -n 20 "$work/err"
     failed=1
   fi
+}
+for header in "$include"/harness/*.hpp; do
+  name=harness/$(basename "$header")
+  printf '#include "%s"\n' "$name" >"$work/alone.cpp"
+  compiles_cleanly "$work/alone.cpp" "$name alone" "$name alone:"
 done
 # The body of a function in a file of its own, with two types to give the
 # checks.
@@ -49,13 +55,7 @@ check() {
 }
 compiles() {
   write_case "$1"
-  if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I"$include" "$work/case.cpp" 2>"$work/err"; then
-    echo "ok: compiles: $1"
-  else
-    echo "FAIL: does not compile: $1"
-    head -n 20 "$work/err"
-    failed=1
-  fi
+  compiles_cleanly "$work/case.cpp" "compiles: $1" "does not compile: $1"
 }
 compiles 'harness::assert_eq(Opaque{1}, Opaque{2})'
 compiles 'harness::assert_lt(Opaque{1}, Opaque{2}, "shown by their bytes")'

@@ -9,12 +9,9 @@
 # stream must contain. The wrapper counts the runs and narrows each one to
 # no test, which the --list check before the runs cannot see.
 # Usage: soak_args_test.sh EXECUTABLE [--windows]
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 executable=$1
 shift
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cat >"$work/wrapper" <<WRAPPER
 #!/bin/sh
 echo run >>"$work/runs"
@@ -52,8 +49,6 @@ cases=(
   "1|+|out|--duration 1s|stopped after 1s|runs failed:"
 )
 
-failures=0
-fail() { echo "soak_args_test: [$1] $2" >&2; failures=$((failures + 1)); }
 case_number=0
 for entry in "${cases[@]}"; do
   case_number=$((case_number + 1))
@@ -68,22 +63,22 @@ for entry in "${cases[@]}"; do
     "${options[@]}" >"$work/out" 2>"$work/err"
   status=$?
   runs=$(wc -l <"$work/runs")
-  [ "$status" -eq "$want_status" ] || fail "$name" "exit status $status, expected $want_status"
+  [ "$status" -eq "$want_status" ] || fail_later "[$name] exit status $status, expected $want_status"
   if [ "$want_runs" = + ]; then
-    [ "$runs" -ge 1 ] || fail "$name" "no run, expected some"
+    [ "$runs" -ge 1 ] || fail_later "[$name] no run, expected some"
   else
-    [ "$runs" -eq "$want_runs" ] || fail "$name" "$runs runs, expected $want_runs"
+    [ "$runs" -eq "$want_runs" ] || fail_later "[$name] $runs runs, expected $want_runs"
   fi
   # Only the runs that a limit ended say so.
   case "${fields[*]:4}" in
     *"stopped after"*) ;;
-    *) ! grep -q "^stopped after" "$work/out" || fail "$name" "a stop line although no limit ended it" ;;
+    *) ! grep -q "^stopped after" "$work/out" || fail_later "[$name] a stop line although no limit ended it" ;;
   esac
   for line in "${fields[@]:4}"; do
-    grep -qF -- "$line" "$work/$stream" || fail "$name" "missing in standard $stream: $line"
+    grep -qF -- "$line" "$work/$stream" || fail_later "[$name] missing in standard $stream: $line"
   done
-  [ "$want_runs" != 0 ] || ! grep -q "runs passed" "$work/out" || fail "$name" "a table although nothing ran"
-  ! grep -q "unbound variable" "$work/err" || fail "$name" "bash error: $(grep "unbound variable" "$work/err")"
+  [ "$want_runs" != 0 ] || ! grep -q "runs passed" "$work/out" || fail_later "[$name] a table although nothing ran"
+  ! grep -q "unbound variable" "$work/err" || fail_later "[$name] bash error: $(grep "unbound variable" "$work/err")"
   if [ "$failures" -gt 0 ]; then
     echo "--- standard output:"; cat "$work/out"
     echo "--- standard error:"; cat "$work/err"
@@ -95,7 +90,6 @@ done
 NELK_PATH=/nonexistent/nelk "$root/scripts/soak.sh" --runs 1 "$@" >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" -eq 2 ] && grep -qF "scripts/run.sh: NELK_PATH names no file: /nonexistent/nelk" "$work/err" || {
-  echo "soak_args_test: [NELK_PATH] exit status $status: $(cat "$work/err")" >&2
-  exit 1
+  fail "[NELK_PATH] exit status $status: $(cat "$work/err")"
 }
-echo "soak_args_test: ok"
+end_test

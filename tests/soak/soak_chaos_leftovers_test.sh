@@ -9,13 +9,9 @@
 # (pidfd), bounded only so that a tool left behind fails the test rather
 # than hanging it.
 # Usage: soak_chaos_leftovers_test.sh CHAOS_SCRIPT_CHECK
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 check=$1
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
 mkdir "$work/tmp"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "soak_chaos_leftovers_test: $1" >&2; exit 1; }
 injector=$(command -v strace) || fail "strace is not installed"
 
 TMPDIR="$work/tmp" CHAOS_SCRIPT_LISTENER=hold CHAOS_SCRIPT_NELK=/nonexistent \
@@ -70,4 +66,4 @@ left = os.listdir(temp)
 if left:
     sys.exit(f"soak_chaos_leftovers_test: left in the temporary folder: {left}")
 PY
-echo "soak_chaos_leftovers_test: ok"
+end_test

@@ -11,15 +11,11 @@
 # line: no injector, --windows, and a check that does not run its tool
 # through the chaos wrapper.
 # Usage: soak_chaos_test.sh CHAOS_CHECK CHAOS_SCRIPT_CHECK PLAIN_CHECK NELK
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 chaos_check=$1
 script_check=$2
 plain_check=$3
 export CHAOS_SCRIPT_NELK=$4
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "soak_chaos_test: $1" >&2; exit 1; }
 double="assertion \`left == right\` failed: exactly-once invariant violated: stream_count=1 hook_count=1 (expected total=1)"
 
 # Runs soak.sh; its output lands in $work/out and $work/err, its status in
@@ -128,4 +124,4 @@ NELK_FAULT=check_then_claim soak --replay "$work/script/run-1" --runs 4 --parall
 reproduced=$(tail -n 1 "$work/out")
 [[ "$reproduced" =~ ^reproduced\ ([0-9]+)\ of\ 4$ ]] || fail "script: the last line is '$reproduced'"
 [ "${BASH_REMATCH[1]}" -ge 2 ] || fail "a tool given as a shell script: $reproduced"
-echo "soak_chaos_test: ok"
+end_test

@@ -8,17 +8,14 @@
 # both have their listener up, so it lands while each has a sandbox home.
 # Linux only: the signal goes to soak.sh itself.
 # Usage: soak_interrupt_test.sh EXECUTABLE
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 executable=$1
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
 soak_pid=""
 cleanup() {
   [ -z "$soak_pid" ] || { kill -TERM "$soak_pid" 2>/dev/null; wait "$soak_pid"; }
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "soak_interrupt_test: $1" >&2; exit 1; }
 
 mkfifo "$work/starting"
 cat >"$work/wrapper" <<WRAPPER
@@ -88,4 +85,4 @@ soak.sh: interrupted; 2 of 20 runs finished, the table counts those" ] || fail "
   left=$(grep -lsF "QEV_HOME=$tmp/" /proc/[0-9]*/environ)
   [ -z "$left" ] || fail "$signal: processes of the check left: $left"
 done
-echo "soak_interrupt_test: ok"
+end_test

@@ -7,7 +7,6 @@
 # folder as it found it, free for the next. The executable is the
 # stand-in, whose first --list holds until the test lets it go.
 # Usage: soak_keep_test.sh
-set -u
 . "$(dirname "$0")/standin_setup.sh"
 mkfifo "$work/list-hold" "$work/list-release"
 exec 3<>"$work/list-hold" 5<>"$work/list-release"
@@ -48,4 +47,4 @@ for folder in "$work/fresh" "$work/existing"; do
     [ -d "$folder" ] && [ -z "$(ls -A "$folder")" ] || fail "a refused soak changed a folder it found"
   fi
 done
-echo "soak_keep_test: ok"
+end_test

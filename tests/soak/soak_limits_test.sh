@@ -14,10 +14,9 @@
 # need is raised to the hard one; a hard limit caps the runs at once, and
 # the soak says so.
 # Usage: soak_limits_test.sh EXECUTABLE [--windows]
-set -u
+. "$(dirname "$0")/standin_setup.sh"
 executable=$1
 shift
-. "$(dirname "$0")/standin_setup.sh"
 windows=false
 [[ " $* " == *" --windows "* ]] && windows=true
 
@@ -84,4 +83,4 @@ if ! $windows; then
     fi
   done
 fi
-echo "soak_limits_test: ok"
+end_test

@@ -9,11 +9,7 @@
 # damaged lines, skipped, and a "$" in a class, drawn as it is; and one
 # folder named three ways, read once. No build is involved.
 # Usage: soak_merge_test.sh
-set -u
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "soak_merge_test: $1" >&2; exit 1; }
+. "$(dirname "$0")/../support/shell_test.sh"
 
 # One result line: run, class, status, time in ms, report, host; each run
 # starts a second after the one before.
@@ -201,4 +197,4 @@ expected = ["stream_count=0 hook_count=0 (5)", "stream_count=1 hook_count=1 (5)"
 if entries != expected:
     sys.exit(f"soak_merge_test: the legend reads {entries}, expected {expected}")
 PY
-echo "soak_merge_test: ok"
+end_test

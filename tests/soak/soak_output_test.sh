@@ -5,11 +5,10 @@
 # --merge and --help too, and nothing is said of the closed stream. The
 # stand-in (standin.sh) is put in front of every run.
 # Usage: soak_output_test.sh EXECUTABLE [--windows]
-set -u
+. "$(dirname "$0")/standin_setup.sh"
 executable=$1
 shift
 executable=$(realpath "$executable")
-. "$(dirname "$0")/standin_setup.sh"
 # --merge draws its picture in the current folder.
 cd "$work" || exit 1
 
@@ -41,4 +40,4 @@ for entry in "${cases[@]}"; do
   [ "$status" -eq "$want_status" ] || fail "${options[*]}: status $status, expected $want_status"
   ! grep -qiE "traceback|broken pipe|exception" "$work/err" || fail "${options[*]}: a word on the closed output"
 done
-echo "soak_output_test: ok"
+end_test

@@ -9,13 +9,9 @@
 # times as long. check_then_claim fails rarely on an
 # idle machine: any failure must be a double delivery, never anything else.
 # Usage: soak_race_test.sh EXECUTABLE [--windows]
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 executable=$1
 shift
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "soak_race_test: $1" >&2; exit 1; }
 double="assertion \`left == right\` failed: exactly-once invariant violated: stream_count=1 hook_count=1 (expected total=1)"
 
 # Runs soak.sh with the fault; its output lands in $work/out, its status in
@@ -57,4 +53,4 @@ soak claim check_then_claim --runs 20 --parallel 2 "$@"
 [ "$status" -le 1 ] || fail "check_then_claim: exit status $status"
 classes=$(failure_classes claim)
 [ -z "$classes" ] || [ "$classes" = "$double" ] || fail "check_then_claim: failures other than a double delivery: $classes"
-echo "soak_race_test: ok"
+end_test

@@ -4,15 +4,11 @@
 # be the one the README shows but for the times and the machine's name, and
 # the command that shows a failed run's report must show its counts.
 # Usage: soak_readme_test.sh EXECUTABLE
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 executable=$1
-root="$(cd "$(dirname "$0")/../.." && pwd)"
 readme="$root/README.md"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 unset NELK_FAULT NELK_PATH RUN_BUILD_DIR
-fail() { echo "soak_readme_test: $1" >&2; exit 1; }
 
 # Runs a command line of the README (an indented code line, given here in
 # full so that it is checked to be there), with this build named after the
@@ -46,4 +42,4 @@ diff <(masked <<<"$expected") <(masked <stdout.txt) >&2 || fail "the merged tabl
 run_readme_command "jq -r 'select(.type == \"test\" and .event == \"failed\") | .stdout' soak-b/run-1/stdout" ||
   fail "the report command failed: $(cat stderr.txt)"
 grep -qxF "  left: 2" stdout.txt && grep -qxF " right: 1" stdout.txt || fail "the report shows no counts: $(cat stdout.txt)"
-echo "soak_readme_test: ok"
+end_test

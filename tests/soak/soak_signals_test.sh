@@ -8,7 +8,6 @@
 # and its outputs. A signal ignored when the soak started stays ignored,
 # while the runs can still be interrupted.
 # Usage: soak_signals_test.sh
-set -u
 . "$(dirname "$0")/standin_setup.sh"
 
 # Starts soak.sh in the background, in a process group of its own (job
@@ -90,4 +89,4 @@ end_soak
 [ "$status" -eq 143 ] || fail "SIGINT, ignored at the start, then SIGTERM: status $status, expected 143"
 [ "$(jq -c '[.class, .status]' "$keep/results.jsonl")" = '["interrupted",130]' ] ||
   fail "ignored SIGINT: the run was not interrupted: $(cat "$keep/results.jsonl")"
-echo "soak_signals_test: ok"
+end_test

@@ -7,12 +7,9 @@
 # without --keep: into a new build/soak-* folder when a run failed, nowhere
 # when none did.
 # Usage: soak_table_test.sh EXECUTABLE [--windows]
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 executable=$1
 shift
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cat >"$work/wrapper" <<'WRAPPER'
 #!/bin/sh
 if [ $((SOAK_RUN % ${FAIL_EVERY:-3})) -eq 0 ]; then
@@ -23,7 +20,6 @@ exec "$@"
 WRAPPER
 chmod +x "$work/wrapper"
 
-fail() { echo "soak_table_test: $1" >&2; exit 1; }
 # Two runs at once, but one under Wine: there a run takes eight times the
 # processor time, and with two starting together on a loaded machine a
 # listener of the correct tool now and then missed the check's own pause
@@ -115,4 +111,4 @@ FAIL_EVERY=9 TMPDIR="$work/tmp" soak --runs 2 "$@"
 [ "$(ls -d "$root"/build/soak-* 2>/dev/null)" = "$before" ] || fail "a build/soak-* folder left after passes only"
 # Only soak.sh's own work folder: Wine keeps a folder of its own there.
 [ -z "$(compgen -G "$work/tmp/soak.*")" ] || fail "soak.sh left its work folder: $(ls -A "$work/tmp")"
-echo "soak_table_test: ok"
+end_test

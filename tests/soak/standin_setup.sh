@@ -1,18 +1,15 @@
 # What the tests that run scripts/soak.sh with the stand-in (standin.sh)
-# share; sourced by them after `set -u`. It sets root, standin and work, a
-# folder of the test's own that is also the stand-in's STANDIN_DIR (with
-# the fifo "never", which nobody writes), and fail; at the end it kills the
-# soak.sh the test started in the background ($soak_pid) and every
-# stand-in still running, and removes the work folder.
-root="$(cd "$(dirname "$0")/../.." && pwd)"
+# share; sourced by them in place of the shell tests' preamble, which it
+# sources. Besides what that sets, it sets standin, and makes the work
+# folder the stand-in's STANDIN_DIR too (with the fifo "never", which
+# nobody writes); at the end it kills the soak.sh the test started in the
+# background ($soak_pid) and every stand-in still running, and removes the
+# work folder.
+. "$(dirname "$0")/../support/shell_test.sh"
 standin="$root/tests/soak/standin.sh"
-test_name=$(basename "$0" .sh)
-work=$(mktemp -d)
 export STANDIN_DIR="$work"
 mkfifo "$work/never"
 soak_pid=""
-
-fail() { echo "$test_name: $1" >&2; exit 1; }
 
 # The stand-ins of this test still running, one process id a line: found
 # by their environment, never by an id kept from before, which another

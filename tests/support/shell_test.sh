@@ -8,8 +8,8 @@
 #   message of the test.
 # - fail MESSAGE: says so on standard error and ends the test at once
 #   (status 1), for a step that the rest needs.
-# - fail_later MESSAGE: says so on standard error and goes on, so that one
-#   run shows every fault; end_test then fails.
+# - fail_later MESSAGE: says so on standard error, counts it in failures
+#   and goes on, so that one run shows every fault; end_test then fails.
 # - end_test [MESSAGE]: ends the test, failed (status 1) when fail_later was
 #   called, and otherwise passed, printing the message ("NAME: ok" unless
 #   given).

@@ -16,6 +16,10 @@ bool is_valid_listener_name(std::string_view name) {
     return true;
 }
 
+std::string invalid_listener_name_message(std::string_view name) {
+    return "invalid listener name \"" + std::string(name) + "\" (letters, digits, '.', '_' and '-' only)";
+}
+
 Outcome<std::string> state_home() {
     platform::EnvVar home = platform::get_env(state_home_variable);
     if (!home.is_set() || home.value.empty()) {
@@ -58,6 +62,12 @@ ListenerPaths listener_paths(const std::string& home, std::string_view name) {
     paths.inbox = platform::join_path(paths.dir, "inbox");
     paths.claimed = platform::join_path(paths.dir, "claimed");
     return paths;
+}
+
+Outcome<ListenerPaths> home_listener_paths(std::string_view name) {
+    auto home = state_home();
+    if (!home) return platform::Unexpected{home.error()};
+    return listener_paths(home.value(), name);
 }
 
 }  // namespace nelk

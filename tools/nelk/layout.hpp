@@ -40,6 +40,8 @@ inline constexpr std::string_view state_home_variable = "QEV_HOME";
 inline constexpr std::string_view message_suffix = ".msg";
 
 bool is_valid_listener_name(std::string_view name);
+// What a call says of a name that is_valid_listener_name refuses.
+std::string invalid_listener_name_message(std::string_view name);
 
 // QEV_HOME, or a message saying why it cannot be used.
 Outcome<std::string> state_home();
@@ -58,5 +60,9 @@ Outcome<void> create_listener_dir(const std::string& home, const std::string& li
 std::string listeners_root(const std::string& home);
 
 ListenerPaths listener_paths(const std::string& home, std::string_view name);
+
+// The paths of the listener of that name under the state home, or a
+// message saying why the home cannot be used (state_home's).
+Outcome<ListenerPaths> home_listener_paths(std::string_view name);
 
 }  // namespace nelk

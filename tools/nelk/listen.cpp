@@ -63,7 +63,7 @@ std::optional<ListenOptions> parse_options(const std::vector<std::string>& args)
     ListenOptions options;
     options.name = args[0];
     if (!is_valid_listener_name(options.name)) {
-        report("invalid listener name \"" + options.name + "\" (letters, digits, '.', '_' and '-' only)");
+        report(invalid_listener_name_message(options.name));
         return std::nullopt;
     }
     for (std::size_t i = 2; i < args.size(); ++i) {

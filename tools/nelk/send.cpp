@@ -32,7 +32,7 @@ int run_send(const std::vector<std::string>& args, const Faults& faults) {
     const std::string& name = args[0];
     const std::string& sender = args[1];
     if (!is_valid_listener_name(name)) {
-        report("invalid listener name \"" + name + "\" (letters, digits, '.', '_' and '-' only)");
+        report(invalid_listener_name_message(name));
         return status_usage;
     }
     if (sender.empty() || sender.find_first_of("\r\n") != std::string::npos) {
@@ -57,17 +57,16 @@ int run_send(const std::vector<std::string>& args, const Faults& faults) {
         return status_failed;
     }
 
-    auto home = state_home();
-    if (!home) {
-        report(home.error().message);
+    auto paths = home_listener_paths(name);
+    if (!paths) {
+        report(paths.error().message);
         return status_failed;
     }
-    ListenerPaths paths = listener_paths(home.value(), name);
-    if (!has_live_listener(paths)) {
+    if (!has_live_listener(paths.value())) {
         report("no live listener named " + name + "; message not sent");
         return status_failed;
     }
-    if (auto queued = queue_message(paths, Message{sender, std::move(body)}); !queued) {
+    if (auto queued = queue_message(paths.value(), Message{sender, std::move(body)}); !queued) {
         report(queued.error().message);
         return status_failed;
     }

@@ -26,24 +26,23 @@ int run_stop(const std::vector<std::string>& args, const Faults&) {
     }
     const std::string& name = args[0];
     if (!is_valid_listener_name(name)) {
-        report("invalid listener name \"" + name + "\" (letters, digits, '.', '_' and '-' only)");
+        report(invalid_listener_name_message(name));
         return status_usage;
     }
-    auto home = state_home();
-    if (!home) {
-        report(home.error().message);
+    auto paths = home_listener_paths(name);
+    if (!paths) {
+        report(paths.error().message);
         return status_failed;
     }
-    ListenerPaths paths = listener_paths(home.value(), name);
-    if (!platform::is_directory(paths.dir)) {
+    if (!platform::is_directory(paths.value().dir)) {
         report("no listener named " + name + "; nothing to stop");
         return status_ok;
     }
 
     // The id is read before the marker is left: a listener that sees the
     // marker removes its record on the way out.
-    std::optional<std::uint32_t> pid = read_listener_pid(paths);
-    if (auto asked = request_stop(paths); !asked) {
+    std::optional<std::uint32_t> pid = read_listener_pid(paths.value());
+    if (auto asked = request_stop(paths.value()); !asked) {
         report(asked.error().message);
         return status_failed;
     }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -125,6 +126,23 @@ inline Parsed parse(std::vector<std::string> args, const FakeEnv& env = {}) {
     std::ostringstream out;
     harness::CommandLineResult result = harness::parse_command_line(args, env.reader(), out);
     return {std::move(result), out.str()};
+}
+
+// Arguments that the parse refuses, and the message it refuses them with.
+struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+// Expects each parse to be refused with its message, nothing written to
+// standard output; every failure names the arguments.
+inline void expect_refused(std::span<const Refusal> refusals, const FakeEnv& env = {}) {
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(testing::PrintToString(refusal.args));
+        Parsed parsed = parse(refusal.args, env);
+        EXPECT_EQ(parsed.error(), refusal.message);
+        EXPECT_EQ(parsed.out, "");
+    }
 }
 
 }  // namespace cli_test

@@ -11,13 +11,8 @@ namespace {
 using cli_test::parse;
 using harness::ReportFormat;
 
-struct ErrorCase {
-    std::vector<std::string> args;
-    std::string message;
-};
-
 TEST(CliScan, ProblemsAreReportedWithTheOptionAsWritten) {
-    const ErrorCase cases[] = {
+    const cli_test::Refusal cases[] = {
         {{"-h", "--bogus"}, "Unrecognized option: 'bogus'"},
         {{"--bogus=1"}, "Unrecognized option: 'bogus'"},
         {{"-x"}, "Unrecognized option: 'x'"},
@@ -41,16 +36,11 @@ TEST(CliScan, ProblemsAreReportedWithTheOptionAsWritten) {
         {{"--bogus", "--list=1"}, "Unrecognized option: 'bogus'"},
         {{"--list=1", "--bogus"}, "Option 'list' does not take an argument"},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        cli_test::Parsed parsed = parse(c.args);
-        EXPECT_EQ(parsed.error(), c.message);
-        EXPECT_EQ(parsed.out, "");
-    }
+    cli_test::expect_refused(cases);
 }
 
 TEST(CliScan, OptionsGivenTwiceAreNamedByTheirIdentifyingName) {
-    const ErrorCase cases[] = {
+    const cli_test::Refusal cases[] = {
         {{"-h", "-h"}, "Option 'help' given more than once"},
         {{"--h", "--help"}, "Option 'help' given more than once"},
         {{"-q", "-q"}, "Option 'quiet' given more than once"},
@@ -66,10 +56,7 @@ TEST(CliScan, OptionsGivenTwiceAreNamedByTheirIdentifyingName) {
         // ... and the occurrence check comes before help.
         {{"--help", "--list", "--list"}, "Option 'list' given more than once"},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        EXPECT_EQ(parse(c.args).error(), c.message);
-    }
+    cli_test::expect_refused(cases);
 }
 
 TEST(CliScan, RepeatableAndDistinctOptionsMayRecur) {
@@ -152,7 +139,7 @@ TEST(CliScan, HelpIsShownBeforeAnyValidation) {
 TEST(CliScan, AnArgumentThatIsNotUnicodeIsRefused) {
     // Bytes that are not UTF-8 stand here for an argument that is not valid
     // Unicode on either target; the message shows it with U+FFFD.
-    const ErrorCase cases[] = {
+    const cli_test::Refusal cases[] = {
         {{"caf\xE9"}, "Argument 'caf\xEF\xBF\xBD' is not valid Unicode"},
         {{"--skip", "\xFF"}, "Argument '\xEF\xBF\xBD' is not valid Unicode"},
         {{"--", "\xC3"}, "Argument '\xEF\xBF\xBD' is not valid Unicode"},
@@ -160,10 +147,7 @@ TEST(CliScan, AnArgumentThatIsNotUnicodeIsRefused) {
         // In the order of the scan.
         {{"--bogus", "\xFF"}, "Unrecognized option: 'bogus'"},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        EXPECT_EQ(parse(c.args).error(), c.message);
-    }
+    cli_test::expect_refused(cases);
     // Only shown, so a program name that is not UTF-8 is no error.
     std::ostringstream out;
     auto result =

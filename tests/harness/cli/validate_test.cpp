@@ -94,11 +94,7 @@ TEST(CliOptions, EachUnstableOptionIsRefusedWhileLocked) {
     auto gate = [](std::string what) {
         return "The " + what + " is only accepted on the nightly compiler with -Z unstable-options";
     };
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;
-    };
-    const Case cases[] = {
+    const cli_test::Refusal cases[] = {
         {{"--force-run-in-process"}, gate("\"force-run-in-process\" flag")},
         {{"--exclude-should-panic"}, gate("\"exclude-should-panic\" flag")},
         {{"--fail-fast"}, gate("\"fail-fast\" flag")},
@@ -122,21 +118,14 @@ TEST(CliOptions, EachUnstableOptionIsRefusedWhileLocked) {
         // ... but the json gate sits in its place among them.
         {{"--format=json", "--color=x"}, "argument for --color must be auto, always, or never (was x)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        EXPECT_EQ(parse(c.args).error(), c.message);
-        EXPECT_EQ(parse(c.args, {{"ALLOW_UNSTABLE_OPTIONS", set_to("")}}).error(), c.message)
-            << "the variable alone must not unlock";
-    }
+    cli_test::expect_refused(cases);
+    SCOPED_TRACE("the variable alone must not unlock");
+    cli_test::expect_refused(cases, {{"ALLOW_UNSTABLE_OPTIONS", set_to("")}});
 }
 
 TEST(CliOptions, ChecksComeInTheirOrderWithTheirMessages) {
     const std::string exclusive = "the options --include-ignored and --ignored are mutually exclusive";
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;
-    };
-    const Case cases[] = {
+    const cli_test::Refusal cases[] = {
         {{"--include-ignored", "--ignored"}, exclusive},
         {{"--ignored", "--include-ignored"}, exclusive},
         {{"--test-threads", "0"}, "argument for --test-threads must not be 0"},
@@ -155,12 +144,7 @@ TEST(CliOptions, ChecksComeInTheirOrderWithTheirMessages) {
          "argument for --test-threads must be a number > 0 (error: invalid digit found in string)"},
         {{"--format=x", "--color=x"}, "argument for --color must be auto, always, or never (was x)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        cli_test::Parsed parsed = parse(c.args);
-        EXPECT_EQ(parsed.error(), c.message);
-        EXPECT_EQ(parsed.out, "");
-    }
+    cli_test::expect_refused(cases);
     // With unstable options unlocked, --shuffle-seed is checked before the
     // ignored pair.
     EXPECT_EQ(parse({"-Zunstable-options", "--include-ignored", "--ignored", "--shuffle-seed=x"}, unlocked_env())

@@ -207,9 +207,7 @@ TEST(PrettyReport, ClosingSections) {
 }
 
 TEST(PrettyReport, SummaryIsColouredAndNoIgnoredLineIsWritten) {
-    harness::TestDescriptor ignored = test_named("a");
-    ignored.ignore = true;
-    ignored.ignore_message = "later";
+    const harness::TestDescriptor ignored = ignored_test_named("a", "later");
     harness::TestOptions options = options_with(ReportFormat::Pretty, 1);
     options.color = harness::ColorChoice::Always;
     DrivenRun run(options, std::make_unique<MarkerTerminal>());

@@ -77,6 +77,15 @@ inline harness::TestDescriptor test_named(std::string_view name) {
     return descriptor;
 }
 
+// A test marked to be ignored, with the marker's reason when it gives one.
+inline harness::TestDescriptor ignored_test_named(std::string_view name,
+                                                  std::optional<std::string_view> reason = std::nullopt) {
+    harness::TestDescriptor descriptor = test_named(name);
+    descriptor.ignore = true;
+    descriptor.ignore_message = reason;
+    return descriptor;
+}
+
 inline harness::TestOptions options_with(harness::ReportFormat format, std::uint64_t threads) {
     harness::TestOptions options;
     options.format = format;

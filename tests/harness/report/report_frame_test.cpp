@@ -175,8 +175,7 @@ TEST(ReportFrame, ColourRule) {
 }
 
 TEST(ReportFrame, PlainListings) {
-    harness::TestDescriptor ignored = test_named("b");
-    ignored.ignore = true;
+    const harness::TestDescriptor ignored = ignored_test_named("b");
     struct Case {
         ReportFormat format;
         std::vector<harness::TestDescriptor> listed;

@@ -64,9 +64,7 @@ TEST(TerseReport, TimeOutOnlyGivesAnEmptyFailuresSection) {
 }
 
 TEST(TerseReport, SingleIgnoredTestNamesItsReason) {
-    harness::TestDescriptor ignored = test_named("a");
-    ignored.ignore = true;
-    ignored.ignore_message = "needs a network";
+    const harness::TestDescriptor ignored = ignored_test_named("a", "needs a network");
     const std::string summary =
         "\ntest result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 0 filtered out; finished in 0.00s\n\n";
 

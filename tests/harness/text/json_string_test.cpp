@@ -6,16 +6,12 @@
 #include <string>
 
 #include "harness/internal/text/json_string.hpp"
+#include "tests/support/text_cases.hpp"
 
 namespace {
 
 TEST(JsonString, EscapesByTheByteTable) {
-    struct Row {
-        const char* what;
-        std::string input;
-        std::string escaped;
-    };
-    const Row rows[] = {
+    const test_support::TextCase cases[] = {
         {"empty", "", ""},
         {"quote and backslash", R"(say "a\b")", R"(say \"a\\b\")"},
         {"named controls", "\b\t\n\f\r", R"(\b\t\n\f\r)"},
@@ -23,11 +19,9 @@ TEST(JsonString, EscapesByTheByteTable) {
         {"slash and non-ASCII unchanged", "a/b \xC3\xA9\xE2\x98\x83", "a/b \xC3\xA9\xE2\x98\x83"},
         {"a Windows path", R"(tests\stream_hook_race.cpp)", R"(tests\\stream_hook_race.cpp)"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(harness::json_escaped(row.input), row.escaped);
-        EXPECT_EQ(nlohmann::json::parse("\"" + row.escaped + "\"").get<std::string>(), row.input);
-    }
+    test_support::expect_each_case(cases, harness::json_escaped, [](const test_support::TextCase& each) {
+        EXPECT_EQ(nlohmann::json::parse("\"" + each.expected + "\"").get<std::string>(), each.input);
+    });
 }
 
 }  // namespace

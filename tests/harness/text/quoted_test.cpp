@@ -4,16 +4,12 @@
 #include <string>
 
 #include "harness/diagnostic.hpp"
+#include "tests/support/text_cases.hpp"
 
 namespace {
 
 TEST(Quoted, EscapesWhatWouldHideOrBreakTheText) {
-    struct Row {
-        const char* what;
-        std::string input;
-        std::string shown;
-    };
-    const Row rows[] = {
+    const test_support::TextCase cases[] = {
         {"empty", "", R"("")"},
         {"plain and non-ASCII letters", "gr\xC3\xBC\xC3\x9F", "\"gr\xC3\xBC\xC3\x9F\""},
         {"quote and backslash", R"(a"b\c)", R"("a\"b\\c")"},
@@ -25,10 +21,7 @@ TEST(Quoted, EscapesWhatWouldHideOrBreakTheText) {
         {"invalid UTF-8 shown as U+FFFD", "x\xFF", "\"x\xEF\xBF\xBD\""},
         {"slash unchanged", "a/b", R"("a/b")"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(harness::quoted(row.input), row.shown);
-    }
+    test_support::expect_each_case(cases, harness::quoted);
 }
 
 }  // namespace

@@ -4,18 +4,14 @@
 #include <string>
 
 #include "harness/internal/text/xml_text.hpp"
+#include "tests/support/text_cases.hpp"
 
 namespace {
 
 const std::string fffd = "\xEF\xBF\xBD";
 
 TEST(XmlText, AttributeValueStaysOneWellFormedLine) {
-    struct Row {
-        const char* what;
-        std::string input;
-        std::string escaped;
-    };
-    const Row rows[] = {
+    const test_support::TextCase cases[] = {
         {"plain text unchanged", "integration", "integration"},
         {"unit path and non-ASCII unchanged", "mod::gr\xC3\xBC\xC3\x9F'e", "mod::gr\xC3\xBC\xC3\x9F'e"},
         {"markup characters", R"(a<b & "c">)", "a&lt;b &amp; &quot;c&quot;&gt;"},
@@ -24,19 +20,11 @@ TEST(XmlText, AttributeValueStaysOneWellFormedLine) {
         {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
         {"invalid UTF-8", "x\xC3", "x" + fffd},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(harness::xml_attribute_escaped(row.input), row.escaped);
-    }
+    test_support::expect_each_case(cases, harness::xml_attribute_escaped);
 }
 
 TEST(XmlText, CdataSplitsWhatCannotStandInsideASection) {
-    struct Row {
-        const char* what;
-        std::string input;
-        std::string cdata;
-    };
-    const Row rows[] = {
+    const test_support::TextCase cases[] = {
         {"empty", "", "<![CDATA[]]>"},
         {"trailing line break keeps the last empty section", "boom\n", "<![CDATA[boom]]>&#xA;<![CDATA[]]>"},
         {"only a line break", "\n", "<![CDATA[]]>&#xA;<![CDATA[]]>"},
@@ -57,10 +45,7 @@ TEST(XmlText, CdataSplitsWhatCannotStandInsideASection) {
         {"section start before a line break", "<![CDATA[\nx", "<![CDATA[<![CDATA[]]>&#xA;<![CDATA[x]]>"},
         {"section start and end around line breaks", "<![CDATA[\n\n]]>", "<![CDATA[<![CDATA[]]>&#xA;&#xA;<![CDATA[]]]]><![CDATA[>]]>"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(harness::xml_cdata(row.input), row.cdata);
-    }
+    test_support::expect_each_case(cases, harness::xml_cdata);
 }
 
 }  // namespace
