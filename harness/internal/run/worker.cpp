@@ -14,7 +14,7 @@
 #include "harness/registry.hpp"
 #include "platform/clock.hpp"
 #include "platform/process.hpp"
-#include "platform/process_end.hpp"
+#include "platform/end_watchers.hpp"
 #include "platform/thread.hpp"
 #include "platform/thread_end.hpp"
 
