@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace check {
 

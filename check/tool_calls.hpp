@@ -13,7 +13,7 @@
 
 #include "check/history.hpp"
 #include "check/interrupt_cleanup.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace check {
 

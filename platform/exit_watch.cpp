@@ -6,7 +6,7 @@
 
 #include "platform/end_gate.hpp"
 #include "platform/end_watchers.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace platform {
 

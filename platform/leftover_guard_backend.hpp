@@ -1,9 +1,9 @@
 #pragma once
-// What the process backends (posix/process.cpp, win32/process.cpp) ask of
+// What the process backends (posix/child.cpp, win32/child.cpp) ask of
 // the leftover guard (platform/leftover_guard.hpp) when they start a child
 // whose command is guarded. Not for use outside platform/.
 
-#include "platform/process_backend.hpp"
+#include "platform/child_backend.hpp"
 
 namespace platform::backend {
 

@@ -11,7 +11,7 @@
 #include "check/tool_contract.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace {
 

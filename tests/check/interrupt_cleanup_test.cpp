@@ -10,8 +10,8 @@
 
 #include "check/interrupt_cleanup.hpp"
 #include "check/sandbox_home.hpp"
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "junit_schema_check.hpp"
 #include "machine_report_case.hpp"
 #include "misbehaving_texts.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace {
 

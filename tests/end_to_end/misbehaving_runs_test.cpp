@@ -14,7 +14,7 @@
 
 #include "clean_run.hpp"
 #include "misbehaving_texts.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "run_case.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace nelk_test {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "tests/support/require.hpp"
 
 namespace platform_test {

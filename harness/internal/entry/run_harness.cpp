@@ -29,7 +29,7 @@
 #include "platform/fs.hpp"
 #include "platform/instrumentation.hpp"
 #include "platform/memory.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "harness/internal/failure/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace harness {
 

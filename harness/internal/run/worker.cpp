@@ -13,7 +13,7 @@
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/registry.hpp"
 #include "platform/clock.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "platform/end_watchers.hpp"
 #include "platform/thread.hpp"
 #include "platform/thread_end.hpp"

@@ -21,7 +21,7 @@
 #include "harness/internal/failure/threads.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "platform/stdio.hpp"
 #include "platform/thread.hpp"
 

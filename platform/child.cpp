@@ -1,12 +1,12 @@
 // The parts of process handling that are the same on every platform; the
 // backends (posix/, win32/) start, wait for and end the process itself.
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 #include <algorithm>
 #include <chrono>
 
+#include "platform/child_backend.hpp"
 #include "platform/env_backend.hpp"
-#include "platform/process_backend.hpp"
 
 namespace platform {
 
