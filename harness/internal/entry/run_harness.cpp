@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "harness/internal/cli/parse_command_line.hpp"
 #include "harness/internal/select/selection.hpp"
 #include "harness/internal/select/shard.hpp"

@@ -9,7 +9,7 @@
 #include "harness/bencher.hpp"
 #include "harness/internal/failure/capture.hpp"
 #include "harness/internal/run/captured_call.hpp"
-#include "harness/internal/run/compute_outcome.hpp"
+#include "harness/internal/model/compute_outcome.hpp"
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/registry.hpp"
 #include "platform/clock.hpp"

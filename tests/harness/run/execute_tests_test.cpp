@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/harness/test_entries.hpp"
-#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "harness/internal/select/selection.hpp"
 #include "harness/bencher.hpp"
 #include "harness/internal/failure/capture.hpp"
