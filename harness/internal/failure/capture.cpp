@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <utility>
 
-#include "harness/internal/failure/threads.hpp"
+#include "harness/internal/failure/thread_start_rule.hpp"
 #include "platform/clock.hpp"
 #include "platform/stdio.hpp"
 #include "platform/stream_lock.hpp"
