@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "timing.hpp"
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@
 #include "harness/internal/report/list_tests.hpp"
 #include "harness/internal/report/on_run_event.hpp"
 #include "harness/internal/report/make_report.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/execute_tests.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/fatal.hpp"

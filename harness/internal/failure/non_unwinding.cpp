@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "platform/this_process.hpp"
 

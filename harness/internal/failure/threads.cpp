@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
+#include "harness/internal/capture/capture.hpp"
+#include "harness/internal/capture/thread_start_rule.hpp"
 #include "harness/internal/failure/backtrace_text.hpp"
-#include "harness/internal/failure/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
-#include "harness/internal/failure/thread_start_rule.hpp"
 #include "platform/crash_stack.hpp"
 #include "platform/thread_end.hpp"
 

@@ -3,7 +3,7 @@
 //
 // The thread-start rule gives every thread started through pthread_create
 // the capture target of the thread that started it
-// (harness/internal/failure/thread_start_rule.hpp).
+// (harness/internal/capture/thread_start_rule.hpp).
 //
 // spawn_thread starts a thread with more than that:
 //   - a name, which failure reports show, and a stack reservation;

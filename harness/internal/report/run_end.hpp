@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "harness/descriptor.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 
 namespace harness {
 

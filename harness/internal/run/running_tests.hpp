@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/report/report_formatter.hpp"
 #include "harness/internal/report/run_tally.hpp"
 #include "harness/descriptor.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "harness/bencher.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/captured_call.hpp"
 #include "harness/internal/model/compute_outcome.hpp"
 #include "harness/internal/failure/fatal.hpp"

@@ -14,7 +14,7 @@
 #include "child.hpp"
 #include "harness/internal/report/report_sink.hpp"
 #include "harness/internal/failure/backtrace_text.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/failure.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/fatal.hpp"

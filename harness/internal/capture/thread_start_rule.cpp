@@ -1,10 +1,10 @@
-#include "harness/internal/failure/thread_start_rule.hpp"
+#include "harness/internal/capture/thread_start_rule.hpp"
 
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "platform/crash_stack.hpp"
 #include "platform/thread_start_hook.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The thread-start rule: once installed (install_output_capture does, when
 // capture is on), every thread started through pthread_create begins with
-// the capture target of the thread that started it (harness/internal/failure/capture.hpp):
+// the capture target of the thread that started it (harness/internal/capture/capture.hpp):
 // std::thread, std::jthread, std::async and direct pthread_create calls,
 // from the test's code or any library it calls. So what a test's threads
 // print lands in the test's captured output, also after the test has ended
