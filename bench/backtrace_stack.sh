@@ -15,7 +15,7 @@ build=build/bench-backtrace-stack
 log=$build.log
 mkdir -p build
 if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$build" --target backtrace_stack
+       cmake --build "$build" --target backtrace_stack --parallel "$(nproc)"
      } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "bench/backtrace_stack.sh: the build failed (log: $log)" >&2

@@ -12,7 +12,7 @@ build=build/bench-capture
 log=$build.log
 mkdir -p build
 if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" --target capture_throughput_ours capture_throughput_plain peak_memory
+       cmake --build "$build" --target capture_throughput_ours capture_throughput_plain peak_memory --parallel "$(nproc)"
      } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "bench/capture_throughput.sh: the build failed (log: $log)" >&2

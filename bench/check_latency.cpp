@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "check/tests/stream_hook_race.hpp"
+#include "check/race/stream_hook_race.hpp"
 #include "harness/failure.hpp"
 #include "platform/clock.hpp"
 

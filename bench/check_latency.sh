@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-linux}
 runs=${2:-10}
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target check_latency >/dev/null
+cmake --build --preset "$preset" --target check_latency --parallel "$(nproc)" >/dev/null
 program=build/$preset/bin/check_latency
 if [ "$preset" = windows ]; then
   trap 'scripts/wine/stop.sh >/dev/null 2>&1 || true' EXIT

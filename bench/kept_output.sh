@@ -18,7 +18,7 @@ build=build/bench-kept-output
 log=$build.log
 mkdir -p build
 if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" --target kept_output_suite peak_memory
+       cmake --build "$build" --target kept_output_suite peak_memory --parallel "$(nproc)"
      } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "bench/kept_output.sh: the build failed (log: $log)" >&2

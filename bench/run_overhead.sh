@@ -33,7 +33,7 @@ mkdir -p build
 targets=(overhead_thread_floor peak_memory)
 for suite in w1 w2 w3 w4; do targets+=("overhead_${suite}_ours" "overhead_${suite}_gtest"); done
 if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DOVERHEAD_SUITES_DIR="$suites" &&
-       cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
+       cmake --build "$build" --target "${targets[@]}" --parallel "$(nproc)"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "bench/run_overhead.sh: the build failed (log: $log)" >&2
   exit 1

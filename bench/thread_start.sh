@@ -18,7 +18,7 @@ log=$build.log
 mkdir -p build
 configure=(cmake --preset "$preset" -B "$build" -DCMAKE_BUILD_TYPE=Release)
 [ -z "${THREAD_START_BUILD_DIR:-}" ] || configure=(true)
-if ! { "${configure[@]}" && cmake --build "$build" --target thread_start_plain thread_start_hooked; } >"$log" 2>&1; then
+if ! { "${configure[@]}" && cmake --build "$build" --target thread_start_plain thread_start_hooked --parallel "$(nproc)"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "bench/thread_start.sh: the build failed (log: $log)" >&2
   exit 1
@@ -43,7 +43,8 @@ declare -A figures
 for ((i = 0; i < runs; i++)); do
   for name in "${names[@]}"; do
     # shellcheck disable=SC2086
-    figure=$("${run[@]}" ${commands[$name]} | tr -d '\r')
+    # The figure is the last line; a run of the harness prints its report first.
+    figure=$("${run[@]}" ${commands[$name]} | tr -d '\r' | tail -n 1)
     figures[$name]+="$figure "
   done
 done

@@ -23,4 +23,19 @@ platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view
     }
 }
 
+std::string json_string_inside(std::string_view text) {
+    const std::string quoted = nlohmann::json(std::string(text)).dump(-1, ' ', false,
+                                                                        nlohmann::json::error_handler_t::replace);
+    // The serializer leaves DEL as it is, the one control character it does.
+    std::string inside;
+    for (char ch : std::string_view(quoted).substr(1, quoted.size() - 2)) {
+        if (ch == '\x7f') {
+            inside += "\\u007f";
+        } else {
+            inside += ch;
+        }
+    }
+    return inside;
+}
+
 }  // namespace check

@@ -1,5 +1,5 @@
 #pragma once
-// The little JSON the check reads.
+// The little JSON the check reads and writes.
 
 #include <string>
 #include <string_view>
@@ -22,5 +22,12 @@ std::string describe(const JsonError& error);
 // else after the value is an error, and so is a leading byte-order mark
 // (which the parser on its own would skip).
 platform::Result<nlohmann::json, JsonError> parse_json_document(std::string_view text);
+
+// What stands between the double quotes of a JSON string holding the text:
+// each sequence that is not UTF-8 replaced by U+FFFD, the double quote and
+// the backslash escaped, and every control character (DEL too) as \b, \t,
+// \n, \f, \r or \u00xx; everything else, the slash and non-ASCII text
+// among it, as it is.
+std::string json_string_inside(std::string_view text);
 
 }  // namespace check

@@ -1,27 +1,10 @@
-// The process entry of stream_hook_race: its one test, handed to the
-// harness.
-#include <array>
-
-#include "check/interrupt_cleanup.hpp"
-#include "check/tests/stream_hook_race.hpp"
-#include "harness/registration.hpp"
+// The process entry of stream_hook_race: its one test (check/race/),
+// registered as any test is, handed to the harness.
+#include "harness/registry.hpp"
 #include "harness/run_harness.hpp"
 #include "platform/leftover_guard.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
-
-namespace {
-
-// The check's own limits, kept in static storage: the wrapper's call is
-// then all it does, and a failure's stack starts at the check itself.
-constexpr check::WaitLimits wait_limits{};
-
-// The test wrapper: the body returns nothing, which is success.
-void stream_and_hook_check_deliver_exactly_once_test() {
-    check::stream_and_hook_check_deliver_exactly_once(wait_limits);
-}
-
-}  // namespace
 
 int main() {
     // First, before this process opens any descriptor of its own: a
@@ -41,11 +24,8 @@ int main() {
     // homes and ends the tool's processes before it ends the run. Without
     // it (the handling could not be set up), an interrupt ends the run as
     // it always would; the check itself is no different.
-    (void)check::install_interrupt_cleanup();
+    (void)platform::clean_up_leftovers_on_interrupt();
 
-    static const harness::RegisteredTest check_test{check::stream_hook_race_descriptor,
-                                                    &stream_and_hook_check_deliver_exactly_once_test};
-    static const std::array<const harness::RegisteredTest*, 1> table{&check_test};
-    harness::run_harness(table);
+    harness::run_harness(harness::static_test_table());
     return 0;
 }

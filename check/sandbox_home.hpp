@@ -1,34 +1,32 @@
 #pragma once
 // The throw-away home of one run of the check: the host's settings and the
 // tool's agent list in a fresh directory, removed when the handle goes, or
-// by an interrupt's clean-up (check/interrupt_cleanup.hpp) before that.
+// by an interrupt's clean-up before that (platform/leftover_guard.hpp).
 
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/leftover_guard.hpp"
+
 namespace check {
 
 class SandboxHome {
 public:
-    SandboxHome(const SandboxHome&) = delete;
-    SandboxHome& operator=(const SandboxHome&) = delete;
-    SandboxHome(SandboxHome&& other) noexcept : path_(std::exchange(other.path_, std::string())) {}
+    // Released, it removes the whole tree, ignoring errors (a listener still
+    // running may keep files in it).
+    SandboxHome(SandboxHome&&) noexcept = default;
     SandboxHome& operator=(SandboxHome&&) = delete;
-    // Removes the whole tree, ignoring errors (a listener still running may
-    // keep files in it).
-    ~SandboxHome();
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return directory_.path(); }
 
 private:
-    // Only create_sandbox_home hands out a home: the handle deletes the
-    // whole tree it is given, so it must never be pointed at one it did not
-    // make.
+    // Only create_sandbox_home hands out a home, with the files it has
+    // written.
     friend SandboxHome create_sandbox_home();
-    explicit SandboxHome(std::string path) : path_(std::move(path)) {}
+    explicit SandboxHome(platform::GuardedDirectory directory) : directory_(std::move(directory)) {}
 
-    std::string path_;
+    platform::GuardedDirectory directory_;
 };
 
 // The host settings that point the host at the tool. The tool path goes in

@@ -8,7 +8,7 @@
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
-#include "harness/internal/failure/threads.hpp"
+#include "harness/threads.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/utf8.hpp"
@@ -114,7 +114,7 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
 
 Listener start_listener(std::string_view program, const std::string& home, const History& history) {
     std::string name = unique_name(listener_name_prefix);
-    TrackedChild child = spawn_tool(program, home, listener_args(name), {}, history);
+    platform::Child child = spawn_tool(program, home, listener_args(name), {}, history);
     std::optional<platform::PipeReader> output = child.take_stdout();
     if (!output) harness::fail("stream child stdout missing");
     auto capture = std::make_shared<StreamCapture>();
@@ -129,7 +129,7 @@ Listener start_listener(std::string_view program, const std::string& home, const
         } finished{capture};
         collect_stream(std::move(*pipe), *capture);
     });
-    platform::Thread thread = harness::expect(std::move(reader), "failed to spawn thread");
+    harness::Thread thread = harness::expect(std::move(reader), "failed to spawn thread");
 
     auto errors = std::make_shared<OutputTail>();
     std::optional<platform::PipeReader> error_output = child.take_stderr();
@@ -138,7 +138,7 @@ Listener start_listener(std::string_view program, const std::string& home, const
         std::nullopt, [pipe = std::make_shared<platform::PipeReader>(std::move(*error_output)), errors]() mutable {
             drain_to_tail(std::move(*pipe), *errors);
         });
-    platform::Thread error_thread = harness::expect(std::move(drain), "failed to spawn thread");
+    harness::Thread error_thread = harness::expect(std::move(drain), "failed to spawn thread");
     return Listener{std::move(name),  std::move(child),  std::move(capture),
                     std::move(thread), std::move(errors), std::move(error_thread)};
 }

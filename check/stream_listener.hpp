@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "check/history.hpp"
-#include "check/interrupt_cleanup.hpp"
 #include "check/output_tail.hpp"
+#include "harness/threads.hpp"
 #include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/mutex.hpp"
-#include "platform/thread.hpp"
 
 namespace check {
 
@@ -95,12 +94,12 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
 
 struct Listener {
     std::string name;
-    TrackedChild child;
+    platform::Child child;
     std::shared_ptr<StreamCapture> capture;
-    platform::Thread reader;
+    harness::Thread reader;
     // Standard error, drained by a thread of its own; it never counts.
     std::shared_ptr<OutputTail> errors;
-    platform::Thread error_reader;
+    harness::Thread error_reader;
 };
 
 // Starts the listener (program), its reader thread and the drain of its

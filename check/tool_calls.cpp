@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "check/duration_text.hpp"
+#include "check/json_text.hpp"
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
 #include "harness/diagnostic.hpp"
-#include "harness/internal/text/json_string.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/this_process.hpp"
@@ -22,6 +22,7 @@ platform::Command tool_command(std::string_view program, const std::string& home
     command.program = std::string(program);
     command.args = std::move(args);
     command.env = tool_environment(home);
+    command.guarded = true;
     return command;
 }
 
@@ -74,13 +75,13 @@ std::optional<CallOutcome> call_tool(std::string_view call, const platform::Comm
                                      const std::optional<StepMessages>& messages, std::chrono::milliseconds limit,
                                      const History& history) {
     const std::string name(call);
-    auto started = TrackedChild::start(command);
+    auto started = platform::Child::start(command);
     if (!started) {
         history.note(name + " could not be started: " + platform::describe(started.error()));
         if (!messages) return std::nullopt;
         harness::expect(std::move(started), messages->spawn_failed);
     }
-    TrackedChild& child = started.value();
+    platform::Child& child = started.value();
     history.note(name + " started, process " + std::to_string(child.id()) + ": " + call_text(command, input));
 
     if (input) {
@@ -146,11 +147,11 @@ EnvPairs tool_environment(const std::string& home) {
     };
 }
 
-TrackedChild spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
-                        const EnvPairs& extra, const History& history) {
+platform::Child spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
+                           const EnvPairs& extra, const History& history) {
     platform::Command command = piped(tool_command(program, home, args), platform::Stdio::Inherit);
     command.env.insert(command.env.end(), extra.begin(), extra.end());
-    auto started = TrackedChild::start(command);
+    auto started = platform::Child::start(command);
     if (!started) {
         history.note("listener could not be started: " + platform::describe(started.error()));
     } else {
@@ -173,7 +174,7 @@ std::string args_text(const std::vector<std::string>& args) {
 }
 
 std::string hook_payload(std::string_view session_id) {
-    return R"({"session_id":")" + harness::json_text_escaped(session_id) + R"("})";
+    return R"({"session_id":")" + json_string_inside(session_id) + R"("})";
 }
 
 HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id,

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "check/history.hpp"
-#include "check/interrupt_cleanup.hpp"
 #include "platform/child.hpp"
 
 namespace check {
@@ -26,10 +25,11 @@ std::string unique_name(std::string_view prefix);
 EnvPairs tool_environment(const std::string& home);
 
 // Starts the tool with stdout and stderr piped and stdin inherited; waits
-// for nothing. Fails with "spawn failed". Every call's child is tracked, so
-// that an interrupt ends it. The history tells of the start (the
-// listener's: the one call made this way).
-TrackedChild spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
+// for nothing. Fails with "spawn failed". Every call's child is guarded
+// (platform::Command::guarded): it is killed when its handle goes, and an
+// interrupt or any other end of the check ends it too. The history tells
+// of the start (the listener's: the one call made this way).
+platform::Child spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
                         const EnvPairs& extra, const History& history = {});
 
 // A call's arguments as the history shows them: separated by spaces, each

@@ -27,7 +27,7 @@ log=$(mktemp)
 # file and a folder for each input.
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$log" "$work"' EXIT
-if ! cmake --preset linux-fuzz >"$log" 2>&1 || ! cmake --build "$build" --target "${targets[@]}" >>"$log" 2>&1; then
+if ! cmake --preset linux-fuzz >"$log" 2>&1 || ! cmake --build "$build" --target "${targets[@]}" --parallel "$(nproc)" >>"$log" 2>&1; then
   tail -n 60 "$log"
   echo "linux-fuzz: configure or build failed"
   exit 1

@@ -14,7 +14,9 @@
 //   extension is added to it.
 // - A start that fails in the child (for example a missing executable) is
 //   reported by Child::start as an error, never as a child that exits 127.
-// - Releasing a Child neither kills nor waits for the process.
+// - Releasing a Child (its destructor, or a move assigned over it) neither
+//   kills nor waits for the process, unless its command asked for that
+//   (kill_on_drop, guarded).
 // - The child's environment is this process's without the command's
 //   removed names, then with its pairs applied. Names compare as the system
 //   compares them: byte for byte on POSIX, without regard to case on
@@ -80,11 +82,16 @@ struct Command {
     Stdio stdin_mode = Stdio::Inherit;
     Stdio stdout_mode = Stdio::Inherit;
     Stdio stderr_mode = Stdio::Inherit;
-    // Handed to the leftover guard (platform/leftover_guard.hpp), where this
-    // process has started one, so that it ends with this process unless
-    // released. On Windows it joins the guard's job before it runs its
-    // first instruction, so whatever it starts joins the job too; on POSIX
-    // the keeper is told of it as soon as it has been spawned. Other
+    // Killed and reaped when its Child is released while it has not been
+    // waited for, so that the child cannot outlive its handle.
+    bool kill_on_drop = false;
+    // Owned by the leftover guard (platform/leftover_guard.hpp) from its
+    // start until it has been reaped: ended by an interrupt's clean-up, and,
+    // where this process has started the guard, with this process however
+    // it ends. On Windows it joins the guard's job before it runs its first
+    // instruction, so whatever it starts joins the job too; on POSIX the
+    // keeper is told of it as soon as it has been spawned. A guarded child
+    // is killed and reaped when released, as with kill_on_drop. Other
     // children are left alone.
     bool guarded = false;
 };
@@ -96,6 +103,7 @@ public:
     static Result<Child> start(const Command& command);
 
     Child(Child&&) noexcept;
+    // Releases this child first.
     Child& operator=(Child&&) noexcept;
     ~Child();
 
@@ -111,12 +119,19 @@ public:
     Result<std::int32_t> wait();
     // Does not block: the exit code once the child has exited.
     Result<std::optional<std::int32_t>> try_wait();
+    // As wait, for at most the timeout: absent when the child still runs
+    // then.
+    Result<std::optional<std::int32_t>> wait_for(std::chrono::milliseconds timeout);
     // Ends the child at once. Killing a child that has already exited is
-    // not an error.
+    // not an error; one that has been waited for is not killed again (its
+    // id may name another process by then).
     Result<void> kill();
 
 private:
     explicit Child(std::unique_ptr<Impl> impl);
+    // What releasing it does: kills and reaps it when its command asked.
+    void release() noexcept;
+
     std::unique_ptr<Impl> impl_;
 };
 

@@ -26,6 +26,10 @@ struct Child::Impl {
     // Remembered once the child has been waited for: from then on its id
     // (and on POSIX its pid) may name another process.
     std::optional<std::int32_t> exit_code;
+    // As its command said (Command::guarded, Command::kill_on_drop); a
+    // guarded child is killed on release too.
+    bool guarded = false;
+    bool kill_on_release = false;
 };
 
 namespace backend {

@@ -83,7 +83,7 @@ check_program() {
 
 # --- The installed package.
 if must cmake --preset "$preset" -B "$work/harness" -DSTREAM_HOOK_RACE_BUILD_ALL=OFF &&
-   must cmake --build "$work/harness" && must cmake --install "$work/harness" --prefix "$prefix"; then
+   must cmake --build "$work/harness" --parallel "$(nproc)" && must cmake --install "$work/harness" --prefix "$prefix"; then
   pass "the harness alone builds and installs"
 else
   fail "the harness alone builds and installs"
@@ -102,7 +102,7 @@ else
 fi
 
 if must cmake -S examples -B "$work/example" "${user_configure[@]}" "${find_installed[@]}" && no_warnings &&
-   must cmake --build "$work/example" && no_warnings; then
+   must cmake --build "$work/example" --parallel "$(nproc)" && no_warnings; then
   pass "examples/ builds against the installed package without warnings"
 else
   fail "examples/ builds against the installed package without warnings"
@@ -260,7 +260,7 @@ cat >"$adopter/tests/more/more_tests.cpp" <<'EOF'
 HARNESS_TEST(more_test) {}
 EOF
 if must cmake -S "$adopter" -B "$adopter/build" "${user_configure[@]}" && no_warnings &&
-   must cmake --build "$adopter/build" && no_warnings; then
+   must cmake --build "$adopter/build" --parallel "$(nproc)" && no_warnings; then
   pass "add_subdirectory beside targets check, nelk, platform, harness builds without warnings"
 else
   fail "add_subdirectory beside targets check, nelk, platform, harness builds without warnings"

@@ -30,7 +30,7 @@ dirs=("$work/a" "$work/a-build-directory-with-a-longer-path")
 for dir in "${dirs[@]}"; do
   log="$dir.log"
   if ! { cmake --preset "$preset" -S "$root" -B "$dir" -DBUILD_TESTING=OFF "-DNELK_PATH=$nelk_path" &&
-         cmake --build "$dir" --target "${targets[@]}"; } >"$log" 2>&1; then
+         cmake --build "$dir" --target "${targets[@]}" --parallel "$(nproc)"; } >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "reproducible-build.sh: the build in $dir failed" >&2
     exit 1

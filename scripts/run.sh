@@ -93,10 +93,13 @@ fi
 if [ "$build" = true ]; then
   echo "building $what ($target preset) in $build_dir, log in $log" >&2
   mkdir -p "$(dirname "$build_dir")"
+  # As many jobs as the processors this process may use (nproc honours
+  # its affinity mask), not ninja's default of more: the machine may be
+  # shared.
   if ! { if [ "$configure" = true ]; then
            (cd "$root" && cmake --preset "$target" -B "$build_dir" -DBUILD_TESTING=OFF "-DNELK_PATH=$nelk_path")
          fi &&
-         cmake --build "$build_dir" --target "${targets[@]}"; } >"$log" 2>&1; then
+         cmake --build "$build_dir" --target "${targets[@]}" --parallel "$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "scripts/run.sh: the build failed (log: $log)" >&2
     exit 1

@@ -39,7 +39,7 @@ scripts/ensure-packages.sh --preset "$preset" stress-ng || exit 1
 log="build/stress-$preset.log"
 mkdir -p build
 echo "building the $preset preset (log: $log)" >&2
-if ! { cmake --preset "$preset" && cmake --build --preset "$preset"; } >"$log" 2>&1; then
+if ! { cmake --preset "$preset" && cmake --build --preset "$preset" --parallel "$(nproc)"; } >"$log" 2>&1; then
   tail -n 60 "$log" >&2
   echo "stress-tests.sh: the build failed (log: $log)" >&2
   exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), then configures, builds and
-# tests every preset, with as many tests at once as the machine has
-# processors, and checks the harness as a package on Linux and Windows.
+# tests every preset, with as many build jobs and tests at once as the
+# processors it may use (nproc: its affinity mask, as taskset sets it), and
+# checks the harness as a package on Linux and Windows.
 # Ends with one line: "N passed, N failed, N skipped".
 # Usage: scripts/test.sh [PRESET...]
 #   (default: linux linux-asan linux-tsan windows linux-fuzz; linux-fuzz runs
@@ -41,7 +42,7 @@ failed=0
 skipped=0
 for preset in "${presets[@]}"; do
   echo "=== $preset"
-  if ! cmake --preset "$preset" >"$log" 2>&1 || ! cmake --build --preset "$preset" >>"$log" 2>&1; then
+  if ! cmake --preset "$preset" >"$log" 2>&1 || ! cmake --build --preset "$preset" --parallel "$(nproc)" >>"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$preset: configure or build failed"
     failed=$((failed + 1))

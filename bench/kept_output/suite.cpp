@@ -5,9 +5,6 @@
 #include <string>
 
 #include "harness/registration.hpp"
-#include "harness/registry.hpp"
-#include "harness/run_harness.hpp"
-#include "platform/stdio.hpp"
 
 namespace {
 
@@ -34,10 +31,3 @@ HARNESS_TEST(prints_13) { print_16_mib(); }
 HARNESS_TEST(prints_14) { print_16_mib(); }
 HARNESS_TEST(prints_15) { print_16_mib(); }
 HARNESS_TEST(prints_16) { print_16_mib(); }
-
-int main() {
-    platform::use_binary_standard_streams();
-    const auto table = harness::static_test_table();
-    harness::run_harness(table);
-    return 0;
-}

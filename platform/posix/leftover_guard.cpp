@@ -186,8 +186,6 @@ void join_guard(const OsProcess& process) noexcept {
     ::close(pidfd);
 }
 
-}  // namespace backend
-
 void release_child(std::uint32_t id) noexcept {
     try {
         send_message(drop_child, id_text(id), -1);
@@ -198,5 +196,7 @@ void release_child(std::uint32_t id) noexcept {
 void guard_directory(std::string_view path) noexcept { send_message(add_directory, path, -1); }
 
 void release_directory(std::string_view path) noexcept { send_message(drop_directory, path, -1); }
+
+}  // namespace backend
 
 }  // namespace platform

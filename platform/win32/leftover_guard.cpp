@@ -45,13 +45,13 @@ void join_guard(const OsProcess& process) noexcept {
     (void)AssignProcessToJobObject(current, reinterpret_cast<HANDLE>(process.handle.raw()));
 }
 
-}  // namespace backend
-
 // A child that has ended leaves the job by itself.
 void release_child(std::uint32_t) noexcept {}
 
 void guard_directory(std::string_view) noexcept {}
 
 void release_directory(std::string_view) noexcept {}
+
+}  // namespace backend
 
 }  // namespace platform

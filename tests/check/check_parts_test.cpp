@@ -1,14 +1,18 @@
 // The check's pieces that can be tested on their own: the files written for
-// the tool, the payload, names, counting and the registration record.
+// the tool, the payload, names, counting and the registered test.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <thread>
 
+#include "check/json_text.hpp"
+#include "check/race/stream_hook_race.hpp"
 #include "check/sandbox_home.hpp"
-#include "check/tests/stream_hook_race.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
+#include "harness/internal/text/json_string.hpp"
+#include "harness/registry.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
 #include "platform/this_process.hpp"
@@ -38,6 +42,22 @@ TEST(HookPayload, OrdinaryIdGivesTheTemplateAndAnyIdGivesValidJson) {
     const std::string awkward = "a\"b\\c\nd";
     const auto parsed = nlohmann::json::parse(check::hook_payload(awkward));
     EXPECT_EQ(parsed.at("session_id").get<std::string>(), awkward);
+}
+
+// The JSON strings the check writes for the tool hold the bytes that the
+// harness's own JSON escaping gives, text that is not UTF-8 among them.
+TEST(JsonStringInside, EscapesAsTheHarnessReportsDo) {
+    const std::string_view cases[] = {
+        "plain/path with spaces",
+        "quote \" and backslash \\",
+        std::string_view("\0\x01\b\t\n\x0b\f\r\x1b\x1f\x7f", 11),
+        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+        "\x80 \xbf \xc0\xaf \xc3 \xe2\x82 \xed\xa0\x80 \xf4\x90\x80\x80 \xff",
+        "",
+    };
+    for (std::string_view text : cases) {
+        EXPECT_EQ(check::json_string_inside(text), harness::json_text_escaped(text)) << harness::json_text_escaped(text);
+    }
 }
 
 TEST(UniqueName, IsPrefixProcessIdAndWallClockNanos) {
@@ -95,14 +115,21 @@ TEST(SandboxHome, HoldsTheTwoFilesAndIsRemovedWithItsHandle) {
     EXPECT_FALSE(platform::path_exists(path));
 }
 
+// The check's test as the harness's table holds it: the one test there.
+const harness::TestDescriptor& check_descriptor() {
+    const auto table = harness::static_test_table();
+    if (table.size() != 1) throw std::runtime_error(std::to_string(table.size()) + " tests registered, not 1");
+    return table.front()->descriptor;
+}
+
 TEST(Descriptor, PositionsPointAtTheTestNameInTheRealSource) {
-    const harness::TestDescriptor& d = check::stream_hook_race_descriptor;
+    const harness::TestDescriptor& d = check_descriptor();
     EXPECT_EQ(d.name, "stream_and_hook_check_deliver_exactly_once");
     EXPECT_FALSE(d.ignore);
     EXPECT_FALSE(d.ignore_message.has_value());
     EXPECT_FALSE(d.should_panic.expects_failure());
     EXPECT_EQ(d.test_type, harness::TestType::Integration);
-    EXPECT_EQ(platform::join_path("tests", "stream_hook_race.cpp"), d.source_path);
+    EXPECT_EQ(platform::join_path("race", "stream_hook_race.cpp"), d.source_path);
 
     auto source = platform::read_file(CHECK_TEST_SOURCE);
     ASSERT_TRUE(source.ok()) << platform::describe(source.error());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check/duration_text.hpp"
-#include "check/tests/stream_hook_race.hpp"
+#include "check/race/stream_hook_race.hpp"
 #include "harness/failure.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"

@@ -27,7 +27,7 @@ std::string program_path(StandIn program, const std::string& home) {
 void make_call(const FailureCase& c, const std::string& program, const std::string& home, const std::string& input) {
     switch (c.call) {
         case Call::Listener: {
-            check::TrackedChild child = check::spawn_tool(program, home, {}, {});
+            platform::Child child = check::spawn_tool(program, home, {}, {});
             (void)child.kill();
             (void)child.wait();
             return;

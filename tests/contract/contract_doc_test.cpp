@@ -11,7 +11,7 @@
 #include "check/history.hpp"
 #include "check/output_tail.hpp"
 #include "check/sandbox_home.hpp"
-#include "check/tests/stream_hook_race.hpp"
+#include "check/race/stream_hook_race.hpp"
 #include "check/tool_calls.hpp"
 #include "check/tool_contract.hpp"
 #include "platform/fs.hpp"

@@ -76,7 +76,7 @@ TEST(CheckExecutable, ShowsTheFailureOfAMisbehavingTool) {
                                                   "\n  left: 1\n right: 0",
                                               true) +
                   "\n\nfailures:\n    " + test_name + "\n" + e2e::sample::summary(false, 0, 1, 0, 0, 0)});
-    EXPECT_NE(run.out.find(") panicked at check/tests/stream_hook_race.cpp:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(") panicked at check/race/stream_hook_race.cpp:"), std::string::npos) << run.out;
     for (const std::string_view directory : {BUILD_SOURCE_DIR, BUILD_BINARY_DIR}) {
         EXPECT_EQ(run.out.find(directory), std::string::npos) << directory;
         EXPECT_EQ(run.err.find(directory), std::string::npos) << directory;

@@ -17,8 +17,10 @@ using e2e::MachineFormat;
 const std::string check_program = CHECK_PROGRAM_PATH;
 const std::string test_name = "stream_and_hook_check_deliver_exactly_once";
 
-// The line of the test function's name in the check's source, counted
-// from 1.
+// The line of the test's name in the check's source, counted from 1; it
+// stands at the start of its line, after the marker.
+const std::string marker = "HARNESS_TEST(";
+
 int test_line() {
     auto source = platform::read_file(CHECK_TEST_SOURCE);
     if (!source.ok()) {
@@ -26,9 +28,9 @@ int test_line() {
         return 0;
     }
     const std::string& text = source.value();
-    const std::size_t at = text.find("\nvoid " + test_name + "(");
+    const std::size_t at = text.find("\n" + marker + test_name + ",");
     if (at == std::string::npos) {
-        ADD_FAILURE() << "no definition of " << test_name;
+        ADD_FAILURE() << "no registration of " << test_name;
         return 0;
     }
     return 2 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
@@ -46,12 +48,14 @@ const std::string run_start = "{ \"type\": \"suite\", \"event\": \"started\", \"
 
 TEST(CheckMachineReport, JsonListingGivesTheTestsPlaceInTheSource) {
     const std::string line = std::to_string(test_line());
+    const std::size_t start_col = 1 + marker.size();
     const MachineCase row{
         "", MachineFormat::Json, {"--list"}, {}, 0,
         "{ \"type\": \"suite\", \"event\": \"discovery\" }\n"
         "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"" + test_name +
             "\", \"ignore\": false, \"ignore_message\": \"\", \"source_path\": \"" + json_source_path() +
-            "\", \"start_line\": " + line + ", \"start_col\": 6, \"end_line\": " + line + ", \"end_col\": 48 }\n"
+            "\", \"start_line\": " + line + ", \"start_col\": " + std::to_string(start_col) + ", \"end_line\": " +
+            line + ", \"end_col\": " + std::to_string(start_col + test_name.size()) + " }\n"
             "{ \"type\": \"suite\", \"event\": \"completed\", \"tests\": 1, \"benchmarks\": 0, \"total\": 1, "
             "\"ignored\": 0 }\n"};
     const e2e::ProgramRun run = e2e::run_machine(check_program, row);

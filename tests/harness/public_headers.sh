@@ -2,7 +2,9 @@
 # The public headers compile alone, with nothing but their own folder on the
 # include path (no platform header leaks in), a check given values it
 # cannot take fails to compile with one line that names the missing
-# operation, and one given values that compare but do not print compiles.
+# operation, one given values that compare but do not print compiles, and a
+# test with two markers of one kind fails to compile with an error that
+# names the misuse.
 # Usage: public_headers.sh CXX PUBLIC_INCLUDE_DIR
 . "$(dirname "$0")/../support/shell_test.sh"
 cxx=$1
@@ -25,10 +27,15 @@ done
 write_case() {
   printf '#include <stdexcept>\n#include "harness/assertions.hpp"\nstruct Opaque { int v; auto operator<=>(const Opaque&) const = default; };\nstruct Alien {};\nvoid f() { %s; }\n' "$1" >"$work/case.cpp"
 }
-# Each case: the body, and the text its error must carry.
+# A registration at file scope with the markers given.
+write_registration() {
+  printf '#include "harness/registration.hpp"\nHARNESS_TEST(t, %s) {}\n' "$1" >"$work/case.cpp"
+}
+# Each case: the body, and the text its error must carry; a third argument
+# names the function that writes the file (write_case by default).
 check() {
-  local body=$1 expected=$2
-  write_case "$body"
+  local body=$1 expected=$2 writer=${3:-write_case}
+  "$writer" "$body"
   if "$cxx" -std=c++20 -fsyntax-only -I"$include" "$work/case.cpp" 2>"$work/err"; then
     echo "FAIL: compiled: $body"
     failed=1
@@ -61,4 +68,8 @@ check 'harness::assert_ge(Alien{}, Alien{})' 'assert_ge needs values that compar
 check 'harness::assert_near(Opaque{1}, Opaque{2}, 1)' 'assert_near needs numbers'
 check 'harness::assert_throws<std::runtime_error>(42)' 'assert_throws needs a callable that takes nothing'
 check 'harness::assert_throws<int>([] { throw 1; }, "one")' 'assert_throws with a text needs an exception type with what()'
+# A second marker of a kind a test has one of names the misuse.
+check 'HARNESS_SHOULD_PANIC, HARNESS_SHOULD_PANIC_WITH("x")' 'two_should_panic_markers_on_one_test' write_registration
+check 'HARNESS_IGNORE, HARNESS_IGNORE_WITH("why")' 'two_ignore_markers_on_one_test' write_registration
+check 'HARNESS_INTEGRATION, HARNESS_INTEGRATION' 'two_kind_markers_on_one_test' write_registration
 exit "$failed"

@@ -96,6 +96,8 @@ platform::Child NelkSandbox::start_listener(std::string_view name, int pulse_ms,
     // runner.
     cmd.stdin_mode = platform::Stdio::Null;
     cmd.stdout_mode = platform::Stdio::Pipe;
+    // No listener outlives its test, passed or failed.
+    cmd.kill_on_drop = true;
     auto child = platform::Child::start(cmd);
     if (!child) {
         throw std::runtime_error("cannot start the listener: " + platform::describe(child.error()));

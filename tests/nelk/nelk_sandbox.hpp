@@ -69,7 +69,7 @@ public:
     StartedRun start_hook_check(const std::string& session_id) const;
 
     // `poll NAME listen --setup --pulse-interval MS` with its output on a
-    // pipe that nobody reads yet.
+    // pipe that nobody reads yet; killed when its handle goes.
     platform::Child start_listener(std::string_view name, int pulse_ms, std::string_view faults = "",
                                    const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
     // The same, its output collected.

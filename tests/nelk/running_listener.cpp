@@ -8,10 +8,12 @@
 namespace nelk_test {
 
 RunningListener::RunningListener(platform::Child child)
-    : child_(std::move(child)), collected_(std::make_shared<Collected>()) {
-    std::optional<platform::PipeReader> out = child_.take_stdout();
-    if (!out) return;
-    reader_ = std::thread([pipe = std::move(*out), collected = collected_]() mutable {
+    : collected_(std::make_shared<Collected>()), reader_(start_reader(child, collected_)), child_(std::move(child)) {}
+
+std::jthread RunningListener::start_reader(platform::Child& child, const std::shared_ptr<Collected>& collected) {
+    std::optional<platform::PipeReader> out = child.take_stdout();
+    if (!out) return {};
+    return std::jthread([pipe = std::move(*out), collected]() mutable {
         char buffer[4096];
         for (;;) {
             auto got = pipe.read(buffer, sizeof buffer);
@@ -20,11 +22,6 @@ RunningListener::RunningListener(platform::Child child)
             collected->bytes.append(buffer, got.value());
         }
     });
-}
-
-RunningListener::~RunningListener() {
-    if (!collected_) return;  // moved from
-    (void)finish();
 }
 
 std::string RunningListener::output() const {
@@ -46,9 +43,9 @@ bool RunningListener::wait_for_exit() {
 std::string RunningListener::finish() {
     if (finished_) return output();
     finished_ = true;
-    auto status = child_.try_wait();
-    if (status.ok() && !status.value()) (void)child_.kill();
-    (void)child_.wait();
+    // Released, the handle kills the listener if it still runs and reaps
+    // it, so that its output ends and the reader with it.
+    { const platform::Child ended = std::move(child_); }
     if (reader_.joinable()) reader_.join();
     return output();
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A started nelk listener whose standard output a thread of its own collects,
-// byte for byte, until the stream ends.
+// byte for byte, until the stream ends. The listener is one that cannot
+// outlive its handle (NelkSandbox::start_listener starts it kill_on_drop):
+// released, it is killed and reaped first, and then the reader, which the
+// end of the listener's output ends, is joined.
 
 #include <memory>
 #include <mutex>
@@ -17,8 +20,6 @@ public:
     explicit RunningListener(platform::Child child);
     RunningListener(RunningListener&&) noexcept = default;
     RunningListener& operator=(RunningListener&&) = delete;
-    // Kills the listener if it still runs, so no test leaves one behind.
-    ~RunningListener();
 
     platform::Child& child() { return child_; }
 
@@ -28,7 +29,8 @@ public:
     bool wait_for_output(const std::string& needle);
     // Whether the process ends within the limit (not killed).
     bool wait_for_exit();
-    // After the process has ended (or been killed): the whole output.
+    // Ends the process if it still runs (its handle is released, so
+    // child() holds none afterwards), then gives the whole output.
     std::string finish();
 
 private:
@@ -37,9 +39,13 @@ private:
         std::string bytes;
     };
 
-    platform::Child child_;
+    // Reads the child's standard output into collected until it ends.
+    static std::jthread start_reader(platform::Child& child, const std::shared_ptr<Collected>& collected);
+
+    // In the order they are made, and released the other way round.
     std::shared_ptr<Collected> collected_;
-    std::thread reader_;
+    std::jthread reader_;
+    platform::Child child_;
     bool finished_ = false;
 };
 

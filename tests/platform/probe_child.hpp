@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/child.hpp"
@@ -26,25 +25,11 @@ inline platform::Command probe_command(std::vector<std::string> args) {
 }
 
 // A started child that is killed and reaped when the test ends, passed or
-// failed, so that no sleeping probe outlives its test.
-class ScopedChild {
-public:
-    explicit ScopedChild(platform::Child child) : child_(std::move(child)) {}
-    ScopedChild(const ScopedChild&) = delete;
-    ScopedChild& operator=(const ScopedChild&) = delete;
-    ~ScopedChild() {
-        (void)child_.kill();
-        (void)child_.wait();
-    }
-    platform::Child* operator->() { return &child_; }
-    platform::Child& operator*() { return child_; }
-
-private:
-    platform::Child child_;
-};
-
-inline ScopedChild start_probe(const platform::Command& command) {
-    return ScopedChild(test_support::require(platform::Child::start(command), "start probe"));
+// failed (Command::kill_on_drop), so that no sleeping probe outlives its
+// test.
+inline platform::Child start_probe(platform::Command command) {
+    command.kill_on_drop = true;
+    return test_support::require(platform::Child::start(command), "start probe");
 }
 
 }  // namespace platform_test

@@ -1,6 +1,7 @@
 // A child's life seen from the parent: exit codes, waiting with and without
-// blocking, killing, failed starts, broken pipes, pipes kept from other
-// children, and waiting for a process by its id.
+// blocking, killing, what releasing its handle does, failed starts, broken
+// pipes, pipes kept from other children, and waiting for a process by its
+// id.
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -25,7 +26,6 @@ using namespace std::chrono_literals;
 using platform_test::probe_command;
 using test_support::require;
 using test_support::run_program;
-using platform_test::ScopedChild;
 using platform_test::start_probe;
 
 // Far longer than any test runs; such a child ends only by being killed.
@@ -61,8 +61,8 @@ TEST(PlatformProcessExit, ExitProcessFlushesBufferedStdoutFirst) {
 }
 
 TEST(PlatformProcessExit, TryWaitIsEmptyWhileRunningAndRemembersTheCodeOnceExited) {
-    ScopedChild sleeper = start_probe(probe_command({"sleep", long_sleep_ms}));
-    EXPECT_EQ(require(sleeper->try_wait(), "try_wait on a sleeping child"), std::nullopt);
+    platform::Child sleeper = start_probe(probe_command({"sleep", long_sleep_ms}));
+    EXPECT_EQ(require(sleeper.try_wait(), "try_wait on a sleeping child"), std::nullopt);
 
     platform::Child exiter = require(platform::Child::start(probe_command({"exit", "3"})), "start probe");
     EXPECT_EQ(poll_until_exited(exiter), std::optional<std::int32_t>(3));
@@ -87,6 +87,33 @@ TEST(PlatformProcessKill, OfAChildThatHasExitedIsNoErrorAndKeepsItsCode) {
     require(child.kill(), "kill an exited child");
     EXPECT_EQ(require(child.wait(), "wait"), 5);
     require(child.kill(), "kill a reaped child");
+}
+
+// Releasing a handle, by its end or by a move assigned over it: a plain
+// child runs on; one whose command asks for it (kill_on_drop) is killed
+// and reaped.
+TEST(PlatformProcessRelease, LeavesAPlainChildRunningAndEndsOneThatAskedForIt) {
+    for (const bool kill_on_drop : {false, true}) {
+        for (const bool assigned_over : {false, true}) {
+            SCOPED_TRACE(std::string(kill_on_drop ? "kill_on_drop" : "plain") +
+                         (assigned_over ? ", assigned over" : ", released"));
+            // Holds until its input ends, and this test holds the input.
+            auto command = probe_command({"hold"});
+            command.stdin_mode = platform::Stdio::Pipe;
+            command.kill_on_drop = kill_on_drop;
+            platform::Child child = require(platform::Child::start(command), "start the holder");
+            std::optional<platform::PipeWriter> input = child.take_stdin();
+            const std::uint32_t id = child.id();
+            if (assigned_over) {
+                child = require(platform::Child::start(probe_command({"exit", "0"})), "start another probe");
+            } else {
+                const platform::Child released = std::move(child);
+            }
+            EXPECT_EQ(require(platform::wait_for_process_exit(id, 0ms), "ask for the end"), kill_on_drop);
+            input->close();
+            EXPECT_TRUE(require(platform::wait_for_process_exit(id, 30s), "wait for the end"));
+        }
+    }
 }
 
 TEST(PlatformProcessStart, MissingExecutableIsAnErrorOfTheStart) {
@@ -173,7 +200,7 @@ TEST(PlatformProcessPipes, EndHeldByTheParentIsNotInheritedByALaterChild) {
     echo.stdin_mode = platform::Stdio::Pipe;
     platform::Child first = require(platform::Child::start(echo), "start first child");
     auto first_stdout = first.take_stdout();
-    ScopedChild second = start_probe(probe_command({"sleep", long_sleep_ms}));
+    platform::Child second = start_probe(probe_command({"sleep", long_sleep_ms}));
 
     auto input = first.take_stdin();
     require(input->write_all("ping"), "write to first child");
@@ -181,7 +208,7 @@ TEST(PlatformProcessPipes, EndHeldByTheParentIsNotInheritedByALaterChild) {
     auto output = require(platform::read_both_to_end(std::move(first_stdout), first.take_stderr()), "read");
     EXPECT_EQ(output.stdout_bytes, "ping");
     EXPECT_EQ(require(first.wait(), "wait for first child"), 0);
-    EXPECT_EQ(require(second->try_wait(), "try_wait on second child"), std::nullopt)
+    EXPECT_EQ(require(second.try_wait(), "try_wait on second child"), std::nullopt)
         << "the second child must still run, or the end of input proves nothing";
 }
 
@@ -191,12 +218,14 @@ TEST(PlatformProcessPipes, ChildrenStartedConcurrentlyDoNotHoldEachOthersPipes) 
     // would hold a short child's output open for as long as the sleeper
     // runs.
     std::mutex lock;
-    std::deque<ScopedChild> sleepers;
+    std::deque<platform::Child> sleepers;
     std::atomic<bool> stop{false};
     std::atomic<bool> start_failed{false};
     std::thread starter([&] {
+        auto sleeper = probe_command({"sleep", long_sleep_ms});
+        sleeper.kill_on_drop = true;
         while (!stop) {
-            auto started = platform::Child::start(probe_command({"sleep", long_sleep_ms}));
+            auto started = platform::Child::start(sleeper);
             if (!started) {
                 start_failed = true;
                 return;
@@ -224,8 +253,8 @@ TEST(PlatformProcessPipes, ChildrenStartedConcurrentlyDoNotHoldEachOthersPipes) 
     stop = true;
     ASSERT_FALSE(start_failed);
     std::lock_guard<std::mutex> guard(lock);
-    for (ScopedChild& sleeper : sleepers) {
-        EXPECT_EQ(require(sleeper->try_wait(), "try_wait on a sleeper"), std::nullopt)
+    for (platform::Child& sleeper : sleepers) {
+        EXPECT_EQ(require(sleeper.try_wait(), "try_wait on a sleeper"), std::nullopt)
             << "the sleepers must still run, or the ends of output prove nothing";
     }
 }
@@ -236,9 +265,27 @@ TEST(PlatformProcessWait, ForExitSeesAnExitedChildAndTimesOutOnARunningOne) {
     EXPECT_TRUE(require(platform::wait_for_process_exit(exited.id(), 30s), "wait for the exited child"));
     EXPECT_EQ(require(exited.wait(), "wait"), 0);
 
-    ScopedChild running = start_probe(probe_command({"sleep", long_sleep_ms}));
-    EXPECT_FALSE(require(platform::wait_for_process_exit(running->id(), 100ms), "wait for the running child"));
-    EXPECT_FALSE(require(platform::wait_for_process_exit(running->id(), 0ms), "poll the running child"));
+    platform::Child running = start_probe(probe_command({"sleep", long_sleep_ms}));
+    EXPECT_FALSE(require(platform::wait_for_process_exit(running.id(), 100ms), "wait for the running child"));
+    EXPECT_FALSE(require(platform::wait_for_process_exit(running.id(), 0ms), "poll the running child"));
+}
+
+// A bounded wait: nothing while the child holds, its code once it has
+// ended, guarded (with the leftover guard's lock) or not.
+TEST(PlatformProcessWait, ForAtMostATimeGivesNothingWhileTheChildRunsAndItsCodeOnceItEnded) {
+    for (bool guarded : {false, true}) {
+        SCOPED_TRACE(guarded ? "guarded" : "plain");
+        auto command = probe_command({"hold"});
+        command.stdin_mode = platform::Stdio::Pipe;
+        command.guarded = guarded;
+        platform::Child child = start_probe(command);
+        std::optional<platform::PipeWriter> input = child.take_stdin();
+        EXPECT_EQ(require(child.wait_for(0ms), "poll"), std::nullopt);
+        EXPECT_EQ(require(child.wait_for(50ms), "wait briefly"), std::nullopt);
+        input->close();
+        EXPECT_EQ(require(child.wait_for(30s), "wait for the end"), std::optional<std::int32_t>(0));
+        EXPECT_EQ(require(child.wait_for(0ms), "ask again"), std::optional<std::int32_t>(0));
+    }
 }
 
 TEST(PlatformProcessWait, ForExitWorksForAProcessThatIsNotOurChild) {
@@ -246,8 +293,8 @@ TEST(PlatformProcessWait, ForExitWorksForAProcessThatIsNotOurChild) {
     // the watcher's. The sleeper is killed but not reaped, so it stays
     // behind as its parent's zombie, as a listener started by another
     // process does.
-    ScopedChild sleeper = start_probe(probe_command({"sleep", long_sleep_ms}));
-    const std::string sleeper_id = std::to_string(sleeper->id());
+    platform::Child sleeper = start_probe(probe_command({"sleep", long_sleep_ms}));
+    const std::string sleeper_id = std::to_string(sleeper.id());
 
     auto still_running = run_program(probe_command({"wait-pid", sleeper_id, "200"}));
     EXPECT_EQ(still_running.status, 0) << still_running.err;
@@ -255,17 +302,17 @@ TEST(PlatformProcessWait, ForExitWorksForAProcessThatIsNotOurChild) {
 
     platform::Child watcher =
         require(platform::Child::start(probe_command({"wait-pid", sleeper_id, "30000"})), "start watcher");
-    require(sleeper->kill(), "kill sleeper");
+    require(sleeper.kill(), "kill sleeper");
     auto output = require(platform::read_both_to_end(watcher.take_stdout(), watcher.take_stderr()), "read watcher");
     EXPECT_EQ(require(watcher.wait(), "wait for watcher"), 0) << output.stderr_bytes;
     EXPECT_EQ(output.stdout_bytes, "exited");
 }
 
 TEST(PlatformProcessInfo, CurrentProcessIdIsNotAChildsId) {
-    ScopedChild child = start_probe(probe_command({"sleep", long_sleep_ms}));
+    platform::Child child = start_probe(probe_command({"sleep", long_sleep_ms}));
     EXPECT_NE(platform::current_process_id(), 0u);
-    EXPECT_NE(child->id(), 0u);
-    EXPECT_NE(child->id(), platform::current_process_id());
+    EXPECT_NE(child.id(), 0u);
+    EXPECT_NE(child.id(), platform::current_process_id());
 }
 
 }  // namespace

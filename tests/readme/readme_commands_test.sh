@@ -43,7 +43,7 @@ readme_output_block() {
 # What differs from run to run: the thread id, the token's process id and
 # clock reading, the time; and the build's place, before the check's source.
 mask() {
-  sed -E -e '/panicked at /{s#\\#/#g; s#\([0-9]+\) panicked at .*(check/tests/)#(<thread>) panicked at \1#}' \
+  sed -E -e '/panicked at /{s#\\#/#g; s#\([0-9]+\) panicked at .*(check/race/)#(<thread>) panicked at \1#}' \
          -e 's/RACE_TOKEN_body_[0-9]+_[0-9]+/RACE_TOKEN_body_<pid>_<nanos>/g' \
          -e 's/finished in [0-9.]+s$/finished in <time>s/'
 }
@@ -64,10 +64,10 @@ readme_output_block "$fail_command" | mask >expected.txt
 diff expected.txt actual.txt >&2 || fail_later "the failure report differs from the README's (- README, + run)"
 
 # The stack of the same failure: frame by frame as the README shows it,
-# each with the file and line of its call.
+# each with the file and line of its call, and the note that follows it.
 backtrace_command="NELK_FAULT=both BACKTRACE=1 scripts/run.sh"
 run_readme_command "$backtrace_command" "$@"
-sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt | sed '$d' >actual-backtrace.txt
+sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt >actual-backtrace.txt
 readme_output_block "$backtrace_command" >expected-backtrace.txt
 [ -s expected-backtrace.txt ] || fail_later "README.md shows no output after: $backtrace_command"
 if [ "${README_BACKTRACE_FRAMES:-}" = among_others ]; then

@@ -12,6 +12,7 @@
 //     }
 //     HARNESS_TEST(rejects_empty_input, HARNESS_SHOULD_PANIC_WITH("empty input")) { parse(""); }
 //     HARNESS_TEST(talks_to_the_network, HARNESS_IGNORE_WITH("needs a network")) { ... }
+//     HARNESS_TEST(serves_a_real_client, HARNESS_INTEGRATION) { ... }
 //     HARNESS_BENCH(sorts_a_million, timer) { timer.iter(...); }
 //
 // Markers, given after the name in any order:
@@ -19,8 +20,11 @@
 //   HARNESS_SHOULD_PANIC_WITH(text)   ... a failure whose message contains text
 //   HARNESS_IGNORE                    skipped unless ignored tests are asked for
 //   HARNESS_IGNORE_WITH(reason)       ... with the reason shown for it
-// At most one should-panic and one ignore marker per test; a second one is a
-// compile error.
+//   HARNESS_INTEGRATION               an integration test, not a unit test: it
+//                                     gets TEST_TIME_INTEGRATION's time limits,
+//                                     and the JUnit report's class "integration"
+// At most one should-panic, one ignore and one kind marker per test; a second
+// one is a compile error.
 //
 // Position of the name. The compiler reports the line and column of the
 // macro invocation (the first letter of HARNESS_TEST / HARNESS_BENCH), not of
@@ -41,10 +45,15 @@
 // path is __FILE__ as the compiler spelt it. Separators are kept as they
 // are. Failures raised in files under the root report their positions
 // relative to it too. (This project's own build needs no root: its
-// compiler records our files relative to the project's directory.)
+// compiler records our files relative to the project's directory.) A file
+// that the build compiles with HARNESS_SOURCE_PATH defined, as a string
+// literal, records that as its tests' source path instead, with nothing
+// removed: for a test whose package is a folder below the build's root, or
+// a path in the platform's own form; failure positions keep __FILE__.
 //
-// Test functions registered here are unit tests with internal linkage (two
-// files may each have a test of the same name; both are registered).
+// Test functions registered here have internal linkage (two files may each
+// have a test of the same name; both are registered); they are unit tests
+// unless marked otherwise.
 // A registration is a static object: a linker keeps it only when its object
 // file is linked in, so put test sources in the executable itself (or an
 // OBJECT library), not in a static library that nothing else references.
@@ -209,7 +218,7 @@ private:
 namespace detail {
 
 struct Marker {
-    enum class Kind : unsigned char { ShouldPanic, ShouldPanicWith, Ignore, IgnoreWith };
+    enum class Kind : unsigned char { ShouldPanic, ShouldPanicWith, Ignore, IgnoreWith, Integration };
     Kind kind;
     std::string_view text;
 };
@@ -218,6 +227,7 @@ struct Marker {
 // misuse into a compile error that names it.
 void two_should_panic_markers_on_one_test();
 void two_ignore_markers_on_one_test();
+void two_kind_markers_on_one_test();
 
 constexpr std::string_view relative_source_path(std::string_view file, std::string_view package_root) {
     if (!package_root.empty() && file.starts_with(package_root)) file.remove_prefix(package_root.size());
@@ -239,6 +249,7 @@ constexpr TestDescriptor describe(std::string_view name, std::size_t macro_name_
     descriptor.test_type = TestType::Unit;
     bool should_panic_seen = false;
     bool ignore_seen = false;
+    bool kind_seen = false;
     for (const Marker& marker : markers) {
         switch (marker.kind) {
             case Marker::Kind::ShouldPanic:
@@ -255,6 +266,11 @@ constexpr TestDescriptor describe(std::string_view name, std::size_t macro_name_
                 ignore_seen = true;
                 descriptor.ignore = true;
                 if (marker.kind == Marker::Kind::IgnoreWith) descriptor.ignore_message = marker.text;
+                break;
+            case Marker::Kind::Integration:
+                if (kind_seen) two_kind_markers_on_one_test();
+                kind_seen = true;
+                descriptor.test_type = TestType::Integration;
                 break;
         }
     }
@@ -274,11 +290,18 @@ const ::harness::PackageRoot harness_detail_package_root{HARNESS_PACKAGE_ROOT};
 #define HARNESS_DETAIL_PACKAGE_ROOT ""
 #endif
 
+#ifdef HARNESS_SOURCE_PATH
+#define HARNESS_DETAIL_SOURCE_PATH HARNESS_SOURCE_PATH
+#else
+#define HARNESS_DETAIL_SOURCE_PATH __FILE__
+#endif
+
 #define HARNESS_SHOULD_PANIC (::harness::detail::Marker{::harness::detail::Marker::Kind::ShouldPanic, {}})
 #define HARNESS_SHOULD_PANIC_WITH(text) \
     (::harness::detail::Marker{::harness::detail::Marker::Kind::ShouldPanicWith, (text)})
 #define HARNESS_IGNORE (::harness::detail::Marker{::harness::detail::Marker::Kind::Ignore, {}})
 #define HARNESS_IGNORE_WITH(reason) (::harness::detail::Marker{::harness::detail::Marker::Kind::IgnoreWith, (reason)})
+#define HARNESS_INTEGRATION (::harness::detail::Marker{::harness::detail::Marker::Kind::Integration, {}})
 
 // HARNESS_TEST(name, markers...) { body }: a plain test, a function that
 // takes nothing and returns nothing.
@@ -296,7 +319,8 @@ const ::harness::PackageRoot harness_detail_package_root{HARNESS_PACKAGE_ROOT};
 
 #define HARNESS_DETAIL_REGISTER(name, macro_name_size, function, ...)                                    \
     static constinit const ::harness::RegisteredTest harness_detail_test_##name{                         \
-        ::harness::detail::describe(#name, macro_name_size, __FILE__, HARNESS_DETAIL_PACKAGE_ROOT,       \
+        ::harness::detail::describe(#name, macro_name_size, HARNESS_DETAIL_SOURCE_PATH,                  \
+                                    HARNESS_DETAIL_PACKAGE_ROOT,                                         \
                                     ::std::source_location::current(), {__VA_ARGS__}),                   \
         function};                                                                                       \
     static const ::harness::TestRegistration harness_detail_registration_##name{harness_detail_test_##name};

@@ -105,8 +105,9 @@ public:
 #define HARNESS_TEST_CASES(name, cases, row, ...)                                                          \
     static void name(const ::harness::detail::CaseValue<decltype(cases)>& row);                            \
     static constexpr ::harness::TestDescriptor harness_detail_case_descriptor_##name =                     \
-        ::harness::detail::describe(#name, sizeof("HARNESS_TEST_CASES"), __FILE__, HARNESS_DETAIL_PACKAGE_ROOT, \
-                                    ::std::source_location::current(), {__VA_ARGS__});                     \
+        ::harness::detail::describe(#name, sizeof("HARNESS_TEST_CASES"), HARNESS_DETAIL_SOURCE_PATH,       \
+                                    HARNESS_DETAIL_PACKAGE_ROOT, ::std::source_location::current(),        \
+                                    {__VA_ARGS__});                                                        \
     static const ::harness::detail::CaseTable harness_detail_cases_##name{                                \
         harness_detail_case_descriptor_##name, ::harness::detail::Cases<cases, &name>::rows};              \
     static void name([[maybe_unused]] const ::harness::detail::CaseValue<decltype(cases)>& row)

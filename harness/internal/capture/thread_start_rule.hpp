@@ -9,8 +9,8 @@
 // started with CreateThread or _beginthreadex directly on Windows are out of
 // its reach (platform/thread_start_hook.hpp). The threads it reaches also
 // get room for the crash watcher (platform/crash_stack.hpp), so that their
-// stack overflow is reported as a crash. spawn_thread applies the rule by
-// hand (harness/internal/failure/threads.hpp).
+// stack overflow is reported as a crash. spawn_thread (harness/threads.hpp)
+// applies the rule by hand (harness/internal/failure/threads.hpp).
 
 namespace harness {
 

@@ -32,8 +32,8 @@ inline constexpr std::string_view short_backtrace_note =
 
 // Calls body(context). The short backtrace of a failure raised inside body
 // starts at body: this frame and the ones below it are left out. The
-// worker calls each test function through it; spawn_thread calls each
-// thread's body through it.
+// worker calls each test function through it; spawn_platform_thread calls
+// each thread's body through it.
 void run_with_short_backtrace(void (*body)(void*), void* context);
 
 template <typename F>

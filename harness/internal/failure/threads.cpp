@@ -1,5 +1,7 @@
 #include "harness/internal/failure/threads.hpp"
 
+#include "harness/threads.hpp"
+
 #include <cxxabi.h>
 
 #include <memory>
@@ -34,8 +36,8 @@ namespace {
 
 }  // namespace
 
-platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name, std::function<void()> body,
-                                                std::size_t stack_reservation) {
+platform::Result<platform::Thread> spawn_platform_thread(std::optional<std::string> name, std::function<void()> body,
+                                                         std::size_t stack_reservation) {
     // The rule by hand: platform::Thread does not start through
     // pthread_create on every target. The target is read here, on the
     // starting thread, and set on the new one before its body runs.
@@ -48,6 +50,29 @@ platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name,
             if (inherited) set_capture_target(std::move(inherited));
             run_thread_body(body);
         });
+}
+
+static_assert(default_thread_stack == platform::default_stack_reservation);
+
+struct Thread::State {
+    platform::Thread thread;
+};
+
+Thread::Thread(std::unique_ptr<State> state) noexcept : state_(std::move(state)) {}
+Thread::Thread(Thread&&) noexcept = default;
+Thread& Thread::operator=(Thread&&) noexcept = default;
+Thread::~Thread() = default;
+
+bool Thread::join() {
+    if (!state_ || !state_->thread.joinable()) return false;
+    auto joined = state_->thread.join();
+    return joined && !joined.value().escaped_failure;
+}
+
+ThreadStart spawn_thread(std::optional<std::string> name, std::function<void()> body, std::size_t stack_reservation) {
+    auto started = spawn_platform_thread(std::move(name), std::move(body), stack_reservation);
+    if (!started) return ThreadStart(ThreadError{platform::describe(started.error())});
+    return ThreadStart(Thread(std::make_unique<Thread::State>(std::move(started).value())));
 }
 
 }  // namespace harness

@@ -5,7 +5,9 @@
 // the capture target of the thread that started it
 // (harness/internal/capture/thread_start_rule.hpp).
 //
-// spawn_thread starts a thread with more than that:
+// spawn_platform_thread starts a thread with more than that (it is
+// harness/threads.hpp's spawn_thread, with the platform's thread and error,
+// for the harness's own workers, which need the error's kind):
 //   - a name, which failure reports show, and a stack reservation;
 //   - the capture target passed on by the rule on every target, also on
 //     Windows, where platform::Thread does not start through pthread_create;
@@ -26,7 +28,8 @@
 
 namespace harness {
 
-platform::Result<platform::Thread> spawn_thread(std::optional<std::string> name, std::function<void()> body,
-                                                std::size_t stack_reservation = platform::default_stack_reservation);
+platform::Result<platform::Thread> spawn_platform_thread(
+    std::optional<std::string> name, std::function<void()> body,
+    std::size_t stack_reservation = platform::default_stack_reservation);
 
 }  // namespace harness

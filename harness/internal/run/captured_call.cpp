@@ -38,8 +38,8 @@ public:
         // Named if the process ends while it runs (a crash, exit).
         running_.emplace(test, buffer_);
         previous_ = std::exchange(call_in_progress.value, this);
-        // Replaces the end call of spawn_thread, which only cleared the
-        // capture target; end_of_thread does that too.
+        // Replaces the end call of spawn_platform_thread, which only
+        // cleared the capture target; end_of_thread does that too.
         platform::call_at_thread_end(end_of_thread);
     }
 

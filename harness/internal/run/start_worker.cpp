@@ -49,7 +49,7 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
     // Wine the watch has been seen to fire for a worker that went on to
     // pass, failing it falsely. Until that is understood, a worker that
     // the system ends on the spot (TerminateThread) leaves the run waiting.
-    auto started = spawn_thread(
+    auto started = spawn_platform_thread(
         std::string(test.descriptor.name), [settings, id, test, results] { run_one_test(settings, id, test, *results); },
         stack_size);
     if (started) return std::move(started).value();

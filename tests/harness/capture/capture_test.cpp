@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "tests/harness/failure/child.hpp"
+#include "harness/assertions.hpp"
 #include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/threads.hpp"
+#include "harness/threads.hpp"
 #include "platform/thread.hpp"
 
 namespace report_capture_test {
@@ -53,9 +55,9 @@ TEST_F(CapturingTest, ThreeStreamsGoIntoOneBufferInTheOrderWritten) {
 
 TEST_F(CapturingTest, ThreadsStartedThroughTheHarnessInheritTheTargetAlsoNested) {
     std::cout << "test\n";
-    join(harness::spawn_thread("helper", [] {
+    join(harness::spawn_platform_thread("helper", [] {
         std::cout << "helper\n";
-        join(harness::spawn_thread(std::nullopt, [] { std::cerr << "helper's helper\n"; }));
+        join(harness::spawn_platform_thread(std::nullopt, [] { std::cerr << "helper's helper\n"; }));
     }));
     EXPECT_EQ(buffer->copy_out(), "test\nhelper\nhelper's helper\n");
 }
@@ -65,7 +67,7 @@ TEST_F(CapturingTest, ClearingTheTargetStopsCapture) {
     harness::clear_capture_target();
     EXPECT_EQ(harness::capture_target(), nullptr);
     // Back on the real stream; a thread started now starts without target.
-    join(harness::spawn_thread("after", [] { EXPECT_EQ(harness::capture_target(), nullptr); }));
+    join(harness::spawn_platform_thread("after", [] { EXPECT_EQ(harness::capture_target(), nullptr); }));
     EXPECT_EQ(harness::take_capture_target(), nullptr);
     EXPECT_EQ(buffer->copy_out(), "kept\n");
 }
@@ -75,7 +77,7 @@ TEST_F(CapturingTest, ConcurrentWritersLoseAndTearNoLine) {
     constexpr int lines = 2000;
     std::vector<platform::Thread> started;
     for (int t = 0; t < threads; ++t) {
-        auto thread = harness::spawn_thread("writer", [t] {
+        auto thread = harness::spawn_platform_thread("writer", [t] {
             for (int i = 0; i < lines; ++i) {
                 // One write per line: a line is never torn apart.
                 std::ostream& stream = (i % 3 == 0) ? std::cout : (i % 3 == 1) ? std::cerr : std::clog;
@@ -106,7 +108,7 @@ TEST_F(CapturingTest, ConcurrentWritersLoseAndTearNoLine) {
 
 TEST_F(CapturingTest, AFailureOnAHelperThreadLandsInTheTestsBuffer) {
     std::string id;
-    join(harness::spawn_thread("helper_that_fails", [&] {
+    join(harness::spawn_platform_thread("helper_that_fails", [&] {
         id = std::to_string(platform::current_thread_os_id());
         try {
             harness::raise_failure("helper failed", thread_site);
@@ -137,7 +139,7 @@ TEST_F(CapturingTest, AReportTooLongForTheStagingAreaArrivesWhole) {
 
 TEST_F(CapturingTest, AnExceptionEscapingAHelperThreadIsReportedThere) {
     std::string id;
-    auto thread = harness::spawn_thread("helper_that_throws", [&] {
+    auto thread = harness::spawn_platform_thread("helper_that_throws", [&] {
         id = std::to_string(platform::current_thread_os_id());
         throw std::runtime_error("helper threw");
     });
@@ -148,6 +150,28 @@ TEST_F(CapturingTest, AnExceptionEscapingAHelperThreadIsReportedThere) {
     std::string captured = buffer->copy_out();
     std::string report = expected_report("helper_that_throws", id, "<unknown>", "helper threw");
     EXPECT_TRUE(captured == report || captured == report + std::string(harness::backtrace_note)) << captured;
+}
+
+// The public face of the same start (harness/threads.hpp): the thread
+// prints into the test's buffer, is reported by its name, and its join says
+// how its body ended, once.
+TEST_F(CapturingTest, PublicThreadsPrintIntoTheTestAndTellHowTheirBodyEnded) {
+    std::string id;
+    harness::Thread printing = harness::unwrap(harness::spawn_thread("printing", [] { std::cout << "printed\n"; }));
+    EXPECT_TRUE(printing.join());
+    EXPECT_FALSE(printing.join()) << "a second join has no thread to join";
+    harness::Thread throwing = harness::unwrap(harness::spawn_thread("throwing", [&] {
+        id = std::to_string(platform::current_thread_os_id());
+        throw std::runtime_error("thrown on the thread");
+    }));
+    EXPECT_FALSE(throwing.join());
+    harness::Thread moved = std::move(throwing);
+    EXPECT_FALSE(moved.join());
+
+    const std::string captured = buffer->copy_out();
+    const std::string expected = "printed\n" + expected_report("throwing", id, "<unknown>", "thrown on the thread");
+    // The first report of the process may carry the note line.
+    EXPECT_TRUE(captured == expected || captured == expected + std::string(harness::backtrace_note)) << captured;
 }
 
 TEST(OutputCapture, WithoutTargetStreamsReachTheRealOnes) {

@@ -39,7 +39,7 @@ void start_pthread() {
     pthread_join(thread, nullptr);
 }
 void start_spawned_thread() {
-    auto started = harness::spawn_thread(std::nullopt, print_line);
+    auto started = harness::spawn_platform_thread(std::nullopt, print_line);
     if (!started.ok() || !started.value().join().ok()) throw std::runtime_error("spawn_thread");
 }
 

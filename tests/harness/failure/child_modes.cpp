@@ -59,7 +59,7 @@ std::string my_id() { return std::to_string(platform::current_thread_os_id()); }
 void raise_on_thread(std::optional<std::string> name, const std::string& label) {
     auto buffer = std::make_shared<harness::CaptureBuffer>();
     std::string id;
-    auto thread = harness::spawn_thread(std::move(name), [&] {
+    auto thread = harness::spawn_platform_thread(std::move(name), [&] {
         harness::set_capture_target(buffer);
         id = my_id();
         raise_and_catch("failed on a thread", thread_site);
@@ -166,7 +166,7 @@ int threads_before_install() {
     void* result = const_cast<char*>("not started");
     if (pthread_create(&thread, nullptr, report_target, nullptr) == 0) pthread_join(thread, &result);
     targets += std::string(" pthread_create=") + static_cast<const char*>(result);
-    auto spawned = harness::spawn_thread(std::nullopt, [&] { targets += std::string(" spawn_thread=") + seen(); });
+    auto spawned = harness::spawn_platform_thread(std::nullopt, [&] { targets += std::string(" spawn_thread=") + seen(); });
     if (!spawned.ok() || !spawned.value().join().ok()) targets += " spawn_thread=failed";
     harness::clear_capture_target();
     write_record("targets", targets);
@@ -208,7 +208,7 @@ int terminate_on_thread() {
     harness::install_output_capture();
     harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
     std::cout << "main output\n";
-    auto thread = harness::spawn_thread("terminating_thread", [] {
+    auto thread = harness::spawn_platform_thread("terminating_thread", [] {
         std::cout << "id=" << my_id() << "\n";
         throws_through_noexcept();
     });

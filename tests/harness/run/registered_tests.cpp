@@ -25,6 +25,10 @@ HARNESS_TEST(ignored_with_reason, HARNESS_IGNORE_WITH("needs a network")) {}
 // Markers in either order; a comma and quotes inside a marker's text.
 HARNESS_TEST(ignored_and_should_panic, HARNESS_IGNORE_WITH("slow"), HARNESS_SHOULD_PANIC_WITH("left, \"right\"")) {}
 
+// An integration test, alone and with other markers.
+HARNESS_TEST(integration_marked, HARNESS_INTEGRATION) {}
+HARNESS_TEST(integration_ignored, HARNESS_IGNORE, HARNESS_INTEGRATION) {}
+
 HARNESS_BENCH(bench_sum, timer) {}
 
 HARNESS_BENCH(bench_ignored, timer, HARNESS_IGNORE) {}
@@ -39,8 +43,8 @@ namespace nested {
     HARNESS_TEST(indented_in_namespace) {}
 }  // namespace nested
 
-// Built by hand, as the project's own integration check is: any descriptor,
-// any plain function, registered through TestRegistration.
+// Built by hand: any descriptor, any plain function, registered through
+// TestRegistration.
 int explicit_entry_status() { return 3; }
 
 const harness::RegisteredTest explicit_entry{

@@ -44,6 +44,9 @@ TEST(StaticTestTable, HoldsEveryRegisteredTestInByteOrderOfName) {
         "ignored_and_should_panic",
         "ignored_with_reason",
         "indented_in_namespace",
+        "integration_ignored",
+        "integration_marked",
+        "named_by_the_build",
         "rooted_in_an_outside_project",
         "sort_a9",
         "sort_aZ",
@@ -61,6 +64,7 @@ TEST(MarkedTests, RecordWhatTheirMarkersSay) {
         ShouldPanic::Kind should_panic;
         std::string_view expected_text;
         TestFunction::Kind kind;
+        TestType type = TestType::Unit;
     };
     using P = ShouldPanic::Kind;
     using K = TestFunction::Kind;
@@ -71,6 +75,8 @@ TEST(MarkedTests, RecordWhatTheirMarkersSay) {
         {"Capital_ignored", true, std::nullopt, P::No, "", K::Test},
         {"ignored_with_reason", true, "needs a network", P::No, "", K::Test},
         {"ignored_and_should_panic", true, "slow", P::YesWithMessage, "left, \"right\"", K::Test},
+        {"integration_marked", false, std::nullopt, P::No, "", K::Test, TestType::Integration},
+        {"integration_ignored", true, std::nullopt, P::No, "", K::Test, TestType::Integration},
         {"bench_sum", false, std::nullopt, P::No, "", K::Benchmark},
         {"bench_ignored", true, std::nullopt, P::No, "", K::Benchmark},
         {"sort_a9", false, std::nullopt, P::No, "", K::Test},
@@ -83,7 +89,7 @@ TEST(MarkedTests, RecordWhatTheirMarkersSay) {
         EXPECT_EQ(d.ignore_message, c.ignore_message);
         EXPECT_EQ(d.should_panic.kind, c.should_panic);
         EXPECT_EQ(d.should_panic.expected, c.expected_text);
-        EXPECT_EQ(d.test_type, TestType::Unit);
+        EXPECT_EQ(d.test_type, c.type);
         EXPECT_FALSE(d.compile_fail);
         EXPECT_FALSE(d.no_run);
         EXPECT_EQ(entry(c.name).function.kind(), c.kind);
@@ -132,6 +138,8 @@ TEST(MarkedTests, PointAtTheirNameInTheRealSource) {
         {"HARNESS_TEST", "Capital_ignored"},
         {"HARNESS_TEST", "ignored_with_reason"},
         {"HARNESS_TEST", "ignored_and_should_panic"},
+        {"HARNESS_TEST", "integration_marked"},
+        {"HARNESS_TEST", "integration_ignored"},
         {"HARNESS_BENCH", "bench_sum"},
         {"HARNESS_BENCH", "bench_ignored"},
         {"HARNESS_TEST", "sort_a_z"},
@@ -175,6 +183,22 @@ TEST(PackageRoot, MakesTheSourcePathAndFailurePositionsUnderItRelative) {
         harness::raise_failure("raised outside the root");
     } catch (const harness::TestFailure& failure) {
         EXPECT_STREQ(failure.where().file, "tests/harness/run/registration_test.cpp");
+    }
+}
+
+// A file the build names itself: its tests record that name as it is, and
+// their positions as the marker gives them; its failures keep the file's
+// own path.
+TEST(NamedSourcePath, GoesIntoTheDescriptorAndNotIntoFailures) {
+    const RegisteredTest& named = entry("named_by_the_build");
+    EXPECT_EQ(named.descriptor.source_path, "run\\named_source_tests.cpp");
+    EXPECT_EQ(named.descriptor.start_line, 5u);
+    EXPECT_EQ(named.descriptor.start_col, 14u);
+    try {
+        harness::run_test_function(named.function);
+        ADD_FAILURE() << "the named test raised no failure";
+    } catch (const harness::TestFailure& failure) {
+        EXPECT_STREQ(failure.where().file, "tests/harness/run/named_source_tests.cpp");
     }
 }
 

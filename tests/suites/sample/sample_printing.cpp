@@ -5,11 +5,11 @@
 
 #include "harness/registration.hpp"
 #include "harness/assertions.hpp"
-#include "harness/internal/failure/threads.hpp"
+#include "harness/threads.hpp"
 
 HARNESS_TEST(print_from_spawned_thread) {
-    platform::Thread helper = harness::unwrap(
+    harness::Thread printer = harness::unwrap(
         harness::spawn_thread("helper", [] { std::cout << "hello from a helper thread\n"; }));
-    harness::unwrap(helper.join());
+    harness::assert_eq(printer.join(), true, "the helper ended by an exception");
     std::cout << "helper joined\n";
 }

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "check/tool_calls.hpp"
-#include "harness/descriptor.hpp"
 
 namespace check {
 
@@ -38,12 +37,9 @@ struct WaitLimits {
     std::chrono::milliseconds stream_end = stream_end_limit;
 };
 
-// Raises a failure when any step goes wrong or the invariant is broken.
+// Raises a failure when any step goes wrong or the invariant is broken. The
+// check's one test (registered beside it) runs it with the limits above.
 void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits = {});
-
-// The check's registration record; the name's position comes from this
-// build's source text.
-extern const harness::TestDescriptor stream_hook_race_descriptor;
 
 // How often token occurs in text, matches not overlapping.
 std::size_t count_occurrences(std::string_view text, std::string_view token);

@@ -1,5 +1,5 @@
 // The race between the tool's two delivery paths, and its verdict.
-#include "check/tests/stream_hook_race.hpp"
+#include "check/race/stream_hook_race.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "check/duration_text.hpp"
-#include "check/generated/test_position.hpp"
 #include "check/history.hpp"
 #include "check/sandbox_home.hpp"
 #include "check/stream_listener.hpp"
@@ -16,6 +15,7 @@
 #include "check/tool_contract.hpp"
 #include "harness/assertions.hpp"
 #include "harness/diagnostic.hpp"
+#include "harness/registration.hpp"
 #include "platform/clock.hpp"
 
 namespace check {
@@ -38,7 +38,7 @@ void wait_for_first_sighting(StreamCapture& capture, std::string_view hook_outpu
     history.note("token not seen within " + duration_text(sighting_limit));
 }
 
-void wait_for_exit(TrackedChild& listener, const History& history) {
+void wait_for_exit(platform::Child& listener, const History& history) {
     const auto deadline = platform::monotonic_now() + exit_limit;
     while (platform::monotonic_now() < deadline) {
         auto exited = listener.try_wait();
@@ -102,21 +102,6 @@ std::optional<std::string> stream_cut_short(StreamCapture& capture, bool reader_
 
 }  // namespace
 
-const harness::TestDescriptor stream_hook_race_descriptor{
-    .name = "stream_and_hook_check_deliver_exactly_once",
-    .ignore = false,
-    .ignore_message = std::nullopt,
-    .source_path = generated::test_source_path,
-    .start_line = generated::test_start_line,
-    .start_col = generated::test_start_col,
-    .end_line = generated::test_end_line,
-    .end_col = generated::test_end_col,
-    .should_panic = {},
-    .compile_fail = false,
-    .no_run = false,
-    .test_type = harness::TestType::Integration,
-};
-
 std::size_t count_occurrences(std::string_view text, std::string_view token) {
     std::size_t count = 0;
     for (std::size_t at = text.find(token); at != std::string_view::npos; at = text.find(token, at + token.size())) {
@@ -177,3 +162,15 @@ void stream_and_hook_check_deliver_exactly_once(const WaitLimits& limits) {
 }
 
 }  // namespace check
+
+namespace {
+
+// The check's own limits, kept in static storage: the test's call is then
+// all it does, and a failure's stack starts at the check itself.
+constexpr check::WaitLimits wait_limits{};
+
+}  // namespace
+
+HARNESS_TEST(stream_and_hook_check_deliver_exactly_once, HARNESS_INTEGRATION) {
+    check::stream_and_hook_check_deliver_exactly_once(wait_limits);
+}
