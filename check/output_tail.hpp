@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace check {
 

@@ -16,9 +16,9 @@
 #include "check/history.hpp"
 #include "check/output_tail.hpp"
 #include "harness/threads.hpp"
+#include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/mutex.hpp"
-#include "platform/process.hpp"
 
 namespace check {
 

@@ -10,6 +10,7 @@
 #include "harness/diagnostic.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
+#include "platform/this_process.hpp"
 #include "platform/utf8.hpp"
 
 namespace check {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "check/history.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace check {
 

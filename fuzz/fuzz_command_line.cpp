@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz/property.hpp"
-#include "harness/internal/cli/effective_thread_count.hpp"
 #include "harness/internal/cli/help.hpp"
 #include "harness/internal/cli/parse_command_line.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "platform/utf8.hpp"
 
 namespace {

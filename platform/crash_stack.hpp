@@ -1,5 +1,5 @@
 #pragma once
-// Room for the crash watcher (platform/process_end.hpp) on a thread whose
+// Room for the crash watcher (platform/end_watchers.hpp) on a thread whose
 // stack has overflowed. The watcher runs on the crashing thread, and after
 // an overflow that thread's own stack has no room left for it: the process
 // would end without a word. On POSIX the room is an alternate signal stack,

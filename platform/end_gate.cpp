@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/process_end.hpp"
+#include "platform/end_watchers.hpp"
 #include "platform/thread.hpp"
 
 namespace platform {

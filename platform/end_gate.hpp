@@ -1,6 +1,6 @@
 #pragma once
 // The one gate through which this process ends by any of the ends that the
-// watchers see (platform/process_end.hpp: a crash, a call of exit or one
+// watchers see (platform/end_watchers.hpp: a crash, a call of exit or one
 // of its kin) and by its own ways of ending (exit_process and the like).
 // Whoever takes it first ends the process; a thread that comes second
 // waits at the gate for that end, so that a report being written is never

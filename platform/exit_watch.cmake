@@ -1,4 +1,4 @@
-# The exit watcher (process_end.hpp). Its backend replaces exit, _exit and
+# The exit watcher (end_watchers.hpp). Its backend replaces exit, _exit and
 # _Exit (and quick_exit and the exec family on POSIX; the imports of
 # ExitProcess and TerminateProcess on Windows), so, like the thread-start
 # hook's, its objects must sit in each executable itself. Executables link

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/end_gate.hpp"
-#include "platform/process.hpp"
-#include "platform/process_end.hpp"
+#include "platform/end_watchers.hpp"
+#include "platform/this_process.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the backends' exit interposers call before the real exit, _exit,
 // _Exit, quick_exit, exec call, ExitProcess or TerminateProcess
-// (platform/process_end.hpp). Not for use outside platform/.
+// (platform/end_watchers.hpp). Not for use outside platform/.
 
 #include <charconv>
 #include <string_view>

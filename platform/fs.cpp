@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/clock.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/process_backend.hpp"
+#include "platform/child_backend.hpp"
 
 namespace platform::backend {
 

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "platform/process_backend.hpp"
+#include "platform/child_backend.hpp"
 
 namespace platform::detail {
 

@@ -9,7 +9,7 @@
 #include <csignal>
 
 #include "platform/end_gate.hpp"
-#include "platform/process_end.hpp"
+#include "platform/end_watchers.hpp"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include "harness/registry.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace {
 

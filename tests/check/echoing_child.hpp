@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace check_test {
 

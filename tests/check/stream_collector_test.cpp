@@ -7,7 +7,7 @@
 
 #include "check/stream_listener.hpp"
 #include "echoing_child.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 #include "platform/stdio.hpp"
+#include "platform/this_process.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "interrupt_support.hpp"
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 #include "run_processes.hpp"
 #include "tests/support/temp_dir.hpp"
 

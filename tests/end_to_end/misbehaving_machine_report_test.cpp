@@ -15,7 +15,7 @@
 #include "machine_report_case.hpp"
 #include "misbehaving_texts.hpp"
 #include "piped_child.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "clean_run.hpp"
 #include "misbehaving_texts.hpp"
 #include "piped_child.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "run_case.hpp"
 
 namespace {

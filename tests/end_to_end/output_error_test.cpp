@@ -13,7 +13,7 @@
 
 #include "clean_run.hpp"
 #include "masking.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"
 

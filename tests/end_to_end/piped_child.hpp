@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace e2e {
 

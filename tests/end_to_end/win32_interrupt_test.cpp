@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "interrupt_support.hpp"
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
-#include "platform/process.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "interrupt_support.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "run_processes.hpp"
 
 namespace e2e {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 #include "tests/nelk/nelk_sandbox.hpp"
 #include "tests/nelk/wait_support.hpp"
 

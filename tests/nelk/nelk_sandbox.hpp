@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "tests/nelk/running_listener.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace nelk_test {
 

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace nelk_test {
 

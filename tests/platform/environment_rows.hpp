@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "probe_child.hpp"
 
 namespace platform_test {

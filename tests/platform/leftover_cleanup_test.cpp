@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
 #include "platform/leftover_guard.hpp"
-#include "platform/process.hpp"
 
 namespace {
 

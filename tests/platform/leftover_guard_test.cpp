@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "probe_child.hpp"
 
 namespace {

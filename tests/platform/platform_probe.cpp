@@ -33,11 +33,12 @@
 #include <vector>
 
 #include "platform/args.hpp"
+#include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/leftover_guard.hpp"
-#include "platform/process.hpp"
 #include "platform/stdio.hpp"
+#include "platform/this_process.hpp"
 
 namespace {
 

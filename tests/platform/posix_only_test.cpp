@@ -15,7 +15,7 @@
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
 #include "environment_rows.hpp"
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 #include "probe_child.hpp"
 #include "tests/support/program_run.hpp"
 

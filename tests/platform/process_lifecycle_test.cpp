@@ -11,10 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "probe_child.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/temp_dir.hpp"

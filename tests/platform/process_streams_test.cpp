@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "environment_rows.hpp"
+#include "platform/child.hpp"
 #include "platform/env.hpp"
-#include "platform/process.hpp"
 #include "probe_child.hpp"
 #include "tests/support/program_run.hpp"
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/backtrace.hpp"
+#include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 #include "platform/thread.hpp"
 #include "platform/win32/source_lines.hpp"
 #include "probe_child.hpp"

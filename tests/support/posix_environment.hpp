@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace test_support {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace test_support {
 

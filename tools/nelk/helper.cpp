@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "platform/args.hpp"
+#include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 #include "tools/nelk/layout.hpp"
 #include "tools/nelk/status.hpp"
 #include "tools/nelk/std_streams.hpp"

@@ -16,7 +16,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "tools/nelk/layout.hpp"
 #include "tools/nelk/listener_record.hpp"
 #include "tools/nelk/mailbox.hpp"

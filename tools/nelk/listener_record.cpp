@@ -4,8 +4,8 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 
 namespace nelk {
 

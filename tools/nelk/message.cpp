@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "platform/clock.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace nelk {
 

@@ -1,7 +1,7 @@
 // send: one message, from standard input to a live listener's inbox.
 #include "tools/nelk/send.hpp"
 
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "tools/nelk/layout.hpp"
 #include "tools/nelk/listener_record.hpp"
 #include "tools/nelk/mailbox.hpp"

@@ -5,7 +5,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace nelk {
 

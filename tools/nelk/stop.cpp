@@ -4,8 +4,8 @@
 
 #include <chrono>
 
+#include "platform/child.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
 #include "tools/nelk/layout.hpp"
 #include "tools/nelk/listener_record.hpp"
 #include "tools/nelk/status.hpp"

@@ -1,5 +1,4 @@
 target_sources(harness_library PRIVATE
-  internal/cli/effective_thread_count.cpp
   internal/cli/help.cpp
   internal/cli/option_settings.cpp
   internal/cli/option_table.cpp

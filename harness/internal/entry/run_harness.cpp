@@ -8,14 +8,14 @@
 #include <variant>
 #include <vector>
 
-#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "harness/internal/cli/parse_command_line.hpp"
 #include "harness/internal/select/selection.hpp"
 #include "harness/internal/select/shard.hpp"
 #include "harness/internal/report/list_tests.hpp"
 #include "harness/internal/report/on_run_event.hpp"
 #include "harness/internal/report/make_report.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/execute_tests.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/fatal.hpp"
@@ -29,7 +29,7 @@
 #include "platform/fs.hpp"
 #include "platform/instrumentation.hpp"
 #include "platform/memory.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
 

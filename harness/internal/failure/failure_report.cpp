@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "harness/internal/failure/non_unwinding.hpp"

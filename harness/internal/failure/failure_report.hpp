@@ -9,7 +9,7 @@
 // "main" on the main thread, "<unnamed>" on a thread started without one;
 // id is the operating system's thread id (a sequence number of this
 // process when the system gives 0). The report goes into the thread's
-// capture buffer when it has a capture target (harness/internal/failure/capture.hpp),
+// capture buffer when it has a capture target (harness/internal/capture/capture.hpp),
 // to standard error otherwise. It is composed in a 512-byte staging area
 // and written with one write when it fits, under one process-wide lock, so
 // reports never interleave with each other or, on a shared stream, with

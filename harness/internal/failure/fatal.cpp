@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "harness/internal/failure/failure_report.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace harness {
 

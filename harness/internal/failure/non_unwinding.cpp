@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace harness {
 

@@ -1,7 +1,6 @@
 target_sources(harness_library PRIVATE
   internal/failure/assertions.cpp
   internal/failure/backtrace_text.cpp
-  internal/failure/capture.cpp
   internal/failure/failure.cpp
   internal/failure/failure_report.cpp
   internal/failure/fatal.cpp

@@ -5,48 +5,18 @@
 #include <cxxabi.h>
 
 #include <memory>
-#include <new>
 #include <utility>
 
+#include "harness/internal/capture/capture.hpp"
+#include "harness/internal/capture/thread_start_rule.hpp"
 #include "harness/internal/failure/backtrace_text.hpp"
-#include "harness/internal/failure/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "platform/crash_stack.hpp"
 #include "platform/thread_end.hpp"
-#include "platform/thread_start_hook.hpp"
 
 namespace harness {
 
 namespace {
-
-using CarriedTarget = std::shared_ptr<CaptureBuffer>;
-
-// A thread without a target starts as the platform starts it: nothing is
-// allocated, nothing is handed over.
-void* take_capture_target_along() noexcept {
-    CarriedTarget target = capture_target();
-    if (!target) return nullptr;
-    return new (std::nothrow) CarriedTarget(std::move(target));
-}
-
-// A test's thread: its crash, a stack overflow included, is reported.
-void receive_capture_target(void* carried) noexcept {
-    platform::make_room_for_crash_watcher();
-    std::unique_ptr<CarriedTarget> target(static_cast<CarriedTarget*>(carried));
-    set_capture_target(std::move(*target));
-}
-
-void release_capture_target(void* carried) noexcept { delete static_cast<CarriedTarget*>(carried); }
-
-// A thread's hold on its target, and on its test, ends with the thread,
-// however it ends.
-void leave_capture_target() noexcept {
-    clear_capture_target();
-    leave_thread_test();
-}
-
-constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along, receive_capture_target,
-                                                      release_capture_target, leave_capture_target};
 
 // Not checked for null references: GCC binds the handler's reference to a
 // forced unwind (a foreign exception) to null, which UBSan reports.
@@ -65,8 +35,6 @@ constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along,
 }
 
 }  // namespace
-
-void install_thread_start_rule() { platform::install_thread_start_hook(thread_start_rule); }
 
 platform::Result<platform::Thread> spawn_platform_thread(std::optional<std::string> name, std::function<void()> body,
                                                          std::size_t stack_reservation) {

@@ -1,17 +1,9 @@
 #pragma once
 // The threads of a test.
 //
-// The thread-start rule: once installed (install_output_capture does, when
-// capture is on), every thread started through pthread_create begins with
-// the capture target of the thread that started it (harness/internal/failure/capture.hpp):
-// std::thread, std::jthread, std::async and direct pthread_create calls,
-// from the test's code or any library it calls. So what a test's threads
-// print lands in the test's captured output, also after the test has ended
-// (what they write after the worker copied the buffer out is lost). Threads
-// started with CreateThread or _beginthreadex directly on Windows are out of
-// its reach (platform/thread_start_hook.hpp). The threads it reaches also
-// get room for the crash watcher (platform/crash_stack.hpp), so that their
-// stack overflow is reported as a crash.
+// The thread-start rule gives every thread started through pthread_create
+// the capture target of the thread that started it
+// (harness/internal/capture/thread_start_rule.hpp).
 //
 // spawn_platform_thread starts a thread with more than that (it is
 // harness/threads.hpp's spawn_thread, with the platform's thread and error,
@@ -39,9 +31,5 @@ namespace harness {
 platform::Result<platform::Thread> spawn_platform_thread(
     std::optional<std::string> name, std::function<void()> body,
     std::size_t stack_reservation = platform::default_stack_reservation);
-
-// Installs the thread-start rule for the rest of the process; called by
-// install_output_capture.
-void install_thread_start_rule();
 
 }  // namespace harness

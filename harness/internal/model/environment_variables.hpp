@@ -42,7 +42,7 @@ inline constexpr EnvironmentVariable environment_variables[] = {
      "while the options are checked, when unlocked and --shuffle is absent"},
     {variables::test_shuffle_seed, "the shuffle-seed row of the option table",
      "while the options are checked, when unlocked and --shuffle-seed is absent"},
-    {variables::test_threads, "effective_thread_count (cli/effective_thread_count.cpp)",
+    {variables::test_threads, "effective_thread_count (run/effective_thread_count.cpp)",
      "when a run starts (never for the help or a listing), unless --test-threads is given"},
     {variables::test_time_unit, "make_time_limits (cli/time_limit_variables.cpp)",
      "while the options are checked, when unlocked and --report-time or --ensure-time is given"},

@@ -9,6 +9,10 @@
 
 namespace harness {
 
+std::string_view kind_word(const RegisteredTest& test) {
+    return test.is_benchmark() ? "benchmark" : "test";
+}
+
 platform::Result<void> list_tests(const TestOptions& options, std::span<const RegisteredTest> table) {
     std::unique_ptr<ReportFormatter> report = make_listing_report(options);
     std::optional<LogFile> log;

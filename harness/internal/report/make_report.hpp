@@ -25,7 +25,7 @@ std::size_t name_width(std::span<const RegisteredTest> table);
 bool colour_is_on(const TestOptions& options, bool standard_output_is_terminal);
 
 // The report of a run, writing to standard output. thread_count is the
-// run's effective thread count (harness/internal/cli/effective_thread_count.hpp).
+// run's effective thread count (harness/internal/run/effective_thread_count.hpp).
 // table is the whole registration table: with --bench its benchmarks' name
 // lines are padded to name_width.
 std::unique_ptr<ReportFormatter> make_report(const TestOptions& options, std::uint64_t thread_count,

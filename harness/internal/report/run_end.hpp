@@ -3,7 +3,7 @@
 // middle of a run: a crash, or a call of exit or one of its kin. The
 // watchers of those ends (harness/internal/run/running_tests.hpp) write it
 // on the thread that brought the end about, where nothing may be allocated
-// and no lock taken (platform/process_end.hpp). So what the end needs is
+// and no lock taken (platform/end_watchers.hpp). So what the end needs is
 // prepared as the run goes: the frame publishes the tally once each event
 // is counted in (PublishedTally, run_tally.hpp), the watcher hands over the
 // tests running then, and a format's write_run_end (report_formatter.hpp)
@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "harness/descriptor.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 
 namespace harness {
 

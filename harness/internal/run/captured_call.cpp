@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/backtrace_text.hpp"
-#include "harness/internal/failure/capture.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "harness/internal/run/running_tests.hpp"
 #include "platform/thread.hpp"

@@ -9,7 +9,7 @@
 
 #include "harness/internal/select/selection.hpp"
 #include "harness/internal/select/shuffle.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/running_tests.hpp"
 #include "harness/internal/run/start_worker.hpp"
 #include "harness/internal/run/wait_for_worker.hpp"

@@ -21,7 +21,7 @@ namespace harness {
 using RunEventHandler = std::function<OutputResult(RunEvent event)>;
 
 // tests: the whole table, in table order. thread_count: the effective
-// thread count (harness/internal/cli/effective_thread_count.hpp). seed: the
+// thread count (harness/internal/run/effective_thread_count.hpp). seed: the
 // shuffle seed in force (effective_seed, harness/internal/select/selection.hpp),
 // announced and used to shuffle. long_running: how long a test
 // runs, when several run at once, before TestRunningLong is emitted for it

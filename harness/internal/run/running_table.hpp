@@ -20,7 +20,7 @@
 #include <span>
 
 #include "harness/descriptor.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/report/run_end.hpp"
 
 namespace harness::detail {

@@ -7,8 +7,8 @@
 
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/run/running_table.hpp"
-#include "platform/process.hpp"
-#include "platform/process_end.hpp"
+#include "platform/end_watchers.hpp"
+#include "platform/this_process.hpp"
 
 namespace harness {
 

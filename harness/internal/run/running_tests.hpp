@@ -1,7 +1,7 @@
 #pragma once
 // The tests running right now, kept where the ends of a run that no report
 // sees can read them without a lock: a crash, and a call of exit or one of
-// its kin while the run is in progress (platform/process_end.hpp).
+// its kin while the run is in progress (platform/end_watchers.hpp).
 //
 // - A crash (a fault, abort(), a failed C assert; an unhandled exception on
 //   Windows): one line on standard error naming every running test (and
@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/report/report_formatter.hpp"
 #include "harness/internal/report/run_tally.hpp"
 #include "harness/descriptor.hpp"

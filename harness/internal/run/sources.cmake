@@ -1,7 +1,7 @@
 target_sources(harness_library PRIVATE
   internal/run/benchmark_runner.cpp
   internal/run/captured_call.cpp
-  internal/run/compute_outcome.cpp
+  internal/run/effective_thread_count.cpp
   internal/run/execute_tests.cpp
   internal/run/registry.cpp
   internal/run/worker.cpp

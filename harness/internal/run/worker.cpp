@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "harness/bencher.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/captured_call.hpp"
-#include "harness/internal/run/compute_outcome.hpp"
+#include "harness/internal/model/compute_outcome.hpp"
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/registry.hpp"
 #include "platform/clock.hpp"
-#include "platform/process.hpp"
-#include "platform/process_end.hpp"
+#include "platform/this_process.hpp"
+#include "platform/end_watchers.hpp"
 #include "platform/thread.hpp"
 #include "platform/thread_end.hpp"
 

@@ -12,7 +12,7 @@
 //     line on standard error naming the test, rather than leave the run
 //     waiting for a result for ever.
 // The worker puts the standard streams' state back as the run found it
-// (restore_stream_state, harness/internal/failure/capture.hpp) before the result goes.
+// (restore_stream_state, harness/internal/capture/capture.hpp) before the result goes.
 
 #include <cstddef>
 #include <optional>

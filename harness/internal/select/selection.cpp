@@ -56,8 +56,4 @@ platform::Result<std::optional<std::uint64_t>, FatalSetting> effective_seed(cons
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(nanos));
 }
 
-std::string_view kind_word(const RegisteredTest& test) {
-    return test.is_benchmark() ? "benchmark" : "test";
-}
-
 }  // namespace harness

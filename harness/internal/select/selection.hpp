@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "harness/internal/failure/fatal.hpp"
@@ -25,8 +24,5 @@ std::vector<RegisteredTest> select_tests(const TestOptions& options, std::span<c
 // wall clock in nanoseconds (low 64 bits) when shuffling is asked for, else
 // none. A clock set before 1970 is a fatal setting.
 platform::Result<std::optional<std::uint64_t>, FatalSetting> effective_seed(const TestOptions& options);
-
-// "test" or "benchmark".
-std::string_view kind_word(const RegisteredTest& test);
 
 }  // namespace harness

@@ -14,9 +14,9 @@
 #include <ostream>
 #include <variant>
 
-#include "harness/internal/cli/effective_thread_count.hpp"
 #include "harness/internal/cli/parse_command_line.hpp"
 #include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "platform/env.hpp"
 #include "platform/stdio.hpp"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "command_line_fixture.hpp"
-#include "harness/internal/cli/effective_thread_count.hpp"
 #include "harness/internal/model/environment_variables.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "harness/internal/select/shard.hpp"
 
 namespace {

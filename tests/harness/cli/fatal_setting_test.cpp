@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command_line_fixture.hpp"
-#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "child.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/failure.hpp"
 #include "harness/internal/failure/failure_report.hpp"

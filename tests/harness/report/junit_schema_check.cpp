@@ -5,9 +5,10 @@
 #include <chrono>
 #include <string>
 
+#include "platform/child.hpp"
 #include "platform/clock.hpp"
 #include "platform/fs.hpp"
-#include "platform/process.hpp"
+#include "platform/this_process.hpp"
 
 namespace machine_reports {
 

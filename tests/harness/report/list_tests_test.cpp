@@ -16,6 +16,11 @@ namespace {
 
 void bench_body(harness::Bencher&) {}
 
+TEST(KindWord, TellsBenchmarksFromTests) {
+    EXPECT_EQ(harness::kind_word(entry("t", &does_nothing)), "test");
+    EXPECT_EQ(harness::kind_word(entry("b", &bench_body)), "benchmark");
+}
+
 class Listing : public testing::Test {
 protected:
     test_support::TempDir dir{"listing"};

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "harness/internal/cli/effective_thread_count.hpp"
 #include "harness/internal/report/make_report.hpp"
 #include "harness/internal/report/on_run_event.hpp"
 #include "harness/internal/report/report_sink.hpp"
 #include "harness/internal/report/run_tally.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "platform/env.hpp"
 #include "platform/terminal.hpp"
 

@@ -2,7 +2,7 @@
 // error value, not a death by signal.
 #include <gtest/gtest.h>
 
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/harness/test_entries.hpp"
 #include "harness/bencher.hpp"
 #include "harness/internal/run/benchmark_runner.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/failure.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "tests/harness/test_entries.hpp"
-#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "harness/internal/select/selection.hpp"
 #include "harness/bencher.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/execute_tests.hpp"
 #include "harness/failure.hpp"
 #include "harness/internal/failure/failure_report.hpp"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "tests/harness/test_entries.hpp"
-#include "harness/internal/cli/effective_thread_count.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/captured_call.hpp"
 #include "harness/internal/run/execute_tests.hpp"
 #include "harness/internal/failure/failure_report.hpp"

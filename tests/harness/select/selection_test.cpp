@@ -76,11 +76,6 @@ TEST(Selection, FollowsFiltersSkipValuesShouldPanicAndIgnoredRules) {
     }
 }
 
-TEST(Selection, KindWordTellsBenchmarksFromTests) {
-    EXPECT_EQ(harness::kind_word(entry("t", &does_nothing)), "test");
-    EXPECT_EQ(harness::kind_word(entry("b", &bench_body)), "benchmark");
-}
-
 TEST(EffectiveSeed, GivenSeedWinsClockOnlyWhenShuffling) {
     harness::TestOptions options;
     EXPECT_EQ(harness::effective_seed(options).value(), std::nullopt);

@@ -11,7 +11,7 @@
 //
 // Threads: once capture is installed, a thread starts with the capture
 // target of the thread that started it (the thread-start rule,
-// harness/internal/failure/threads.hpp), whether started through harness::spawn_thread,
+// harness/internal/capture/thread_start_rule.hpp), whether started through harness::spawn_thread,
 // std::thread, std::jthread, std::async or pthread_create, so a test's
 // helper threads print into the test's buffer. On Windows, threads started
 // with CreateThread or _beginthreadex directly start without a target:

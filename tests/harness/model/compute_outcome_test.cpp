@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/internal/run/compute_outcome.hpp"
+#include "harness/internal/model/compute_outcome.hpp"
 
 namespace harness {
 void PrintTo(const TestOutcome& outcome, std::ostream* os) {

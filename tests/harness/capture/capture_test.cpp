@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "child.hpp"
+#include "tests/harness/failure/child.hpp"
 #include "harness/assertions.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/threads.hpp"
 #include "harness/threads.hpp"

@@ -1,13 +1,13 @@
 #pragma once
-// What each backend (posix/process.cpp, win32/process.cpp) supplies to the
-// portable process code (process.cpp). Not for use outside platform/.
+// What each backend (posix/child.cpp, win32/child.cpp) supplies to the
+// portable child code (child.cpp). Not for use outside platform/.
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
+#include "platform/child.hpp"
 #include "platform/native_handle.hpp"
-#include "platform/process.hpp"
 
 namespace platform {
 

@@ -160,25 +160,9 @@ struct BoundedOutput {
 Result<BoundedOutput> read_both_within(std::optional<PipeReader> out, std::optional<PipeReader> err,
                                        std::chrono::milliseconds limit);
 
-std::uint32_t current_process_id();
-
 // Waits until the process with this id has ended (or was never there).
 // Returns true when it ended within the timeout. Works for processes that
 // are not this process's children.
 Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout);
-
-// Ends this process at once with the platform's fail-fast path: no
-// destructors, no handlers (status 0xC0000409 on Windows, SIGABRT on POSIX).
-[[noreturn]] void fail_fast();
-
-// Ends this process with the status, flushing C stdio but running no
-// destructors of other threads.
-[[noreturn]] void exit_process(int status);
-
-// Ends the process that started this one at once, as a kill does: nothing
-// of it runs any more (SIGKILL on POSIX; on Windows TerminateProcess with
-// status 9). For tools that stand in for a machine that takes the process
-// away, to show what that process leaves behind.
-Result<void> end_parent_process();
 
 }  // namespace platform

@@ -1,15 +1,15 @@
 // The parts of process handling that are the same on every platform; the
 // backends (posix/, win32/) start, wait for and end the process itself.
-#include "platform/process.hpp"
+#include "platform/child.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <mutex>
 
+#include "platform/child_backend.hpp"
 #include "platform/env_backend.hpp"
 #include "platform/leftover_guard_backend.hpp"
 #include "platform/leftover_registry.hpp"
-#include "platform/process_backend.hpp"
 
 namespace platform {
 

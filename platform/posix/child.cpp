@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <shared_mutex>
@@ -20,11 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_backend.hpp"
 #include "platform/env_backend.hpp"
-#include "platform/end_gate.hpp"
 #include "platform/leftover_guard_backend.hpp"
 #include "platform/posix/write_all.hpp"
-#include "platform/process_backend.hpp"
 #include "platform/signals.hpp"
 
 extern char** environ;
@@ -335,13 +332,6 @@ Result<bool> read_pipes(PipeReader* out, PipeReader* err, CapturedOutput& into,
 
 }  // namespace backend
 
-std::uint32_t current_process_id() { return static_cast<std::uint32_t>(getpid()); }
-
-Result<void> end_parent_process() {
-    if (::kill(getppid(), SIGKILL) != 0) return Unexpected{last_os_error()};
-    return {};
-}
-
 Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds timeout) {
     // 0 and ids beyond pid_t's range name no single process.
     if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return true;
@@ -355,29 +345,6 @@ Result<bool> wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds 
     if (errno == ESRCH) return true;
 #endif
     return poll_for_exit(pid, deadline);
-}
-
-void fail_fast() {
-    // abort() would still run a handler installed for SIGABRT.
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(SIGABRT, &fallback, nullptr);
-    std::abort();
-}
-
-void exit_process(int status) {
-    // Another end under way (a crash being reported) is left to end the
-    // process; from here on other ends wait for this one.
-    (void)detail::take_end_gate();
-    // _exit runs no atexit handlers and no static destructors, which other
-    // threads may still be using; stdio is flushed by hand first.
-    std::fflush(nullptr);
-    _exit(status);
-}
-
-void detail::wait_for_process_end() noexcept {
-    for (;;) pause();
 }
 
 }  // namespace platform

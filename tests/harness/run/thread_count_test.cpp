@@ -1,9 +1,9 @@
 // The effective thread count: --test-threads, else TEST_THREADS, else the
 // processors the system reports. A malformed TEST_THREADS stops the
-// program; process_test.cpp covers that in a child.
-#include "harness/internal/cli/effective_thread_count.hpp"
+// program; tests/harness/cli/process_test.cpp covers that in a child.
+#include "harness/internal/run/effective_thread_count.hpp"
 #include "platform/thread.hpp"
-#include "command_line_fixture.hpp"
+#include "tests/harness/cli/command_line_fixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/run/effective_thread_count.hpp"
 
 #include "harness/internal/cli/option_settings.hpp"
 #include "platform/thread.hpp"

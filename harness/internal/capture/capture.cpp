@@ -1,4 +1,4 @@
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/capture/capture.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <utility>
 
-#include "harness/internal/failure/threads.hpp"
+#include "harness/internal/capture/thread_start_rule.hpp"
 #include "platform/clock.hpp"
 #include "platform/stdio.hpp"
 #include "platform/stream_lock.hpp"

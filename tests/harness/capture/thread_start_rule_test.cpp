@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "child.hpp"
-#include "harness/internal/failure/capture.hpp"
+#include "tests/harness/failure/child.hpp"
+#include "harness/internal/capture/capture.hpp"
 #include "harness/internal/failure/threads.hpp"
 
 namespace report_capture_test {

@@ -1,4 +1,4 @@
-#include "harness/internal/run/compute_outcome.hpp"
+#include "harness/internal/model/compute_outcome.hpp"
 
 #include <string>
 

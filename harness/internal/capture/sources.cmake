@@ -1,0 +1,4 @@
+target_sources(harness_library PRIVATE
+  internal/capture/capture.cpp
+  internal/capture/thread_start_rule.cpp
+)
