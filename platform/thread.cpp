@@ -110,6 +110,15 @@ Result<Thread::JoinOutcome> Thread::join() {
     return JoinOutcome{state_->escaped_failure};
 }
 
+Result<std::optional<Thread::JoinOutcome>> Thread::try_join() {
+    if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
+    auto joined = backend::try_join_thread(*state_);
+    if (!joined) return Unexpected{joined.error()};
+    if (!joined.value()) return std::optional<JoinOutcome>();
+    state_->joined = true;
+    return std::optional<JoinOutcome>(JoinOutcome{state_->escaped_failure});
+}
+
 Result<void> Thread::watch_end(std::function<void()> ended) {
     if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
     if (state_->end_watch) return Unexpected{make_error(ErrorKind::InvalidInput, "the thread's end is watched already")};

@@ -48,6 +48,10 @@ void detach_thread(Thread::State& state);
 // end first.
 Result<void> join_thread(Thread::State& state);
 
+// As join_thread when the thread has ended already (true); false, with the
+// thread left as it was, while it runs.
+Result<bool> try_join_thread(Thread::State& state);
+
 // Watches for the thread's end and calls state.end_watch after it
 // (Thread::watch_end); state.end_watch is set.
 Result<void> watch_thread_end(Thread::State& state);

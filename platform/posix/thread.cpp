@@ -77,6 +77,13 @@ Result<void> join_thread(Thread::State& state) {
     return {};
 }
 
+Result<bool> try_join_thread(Thread::State& state) {
+    const int rc = pthread_tryjoin_np(handle_of(state), nullptr);
+    if (rc == EBUSY) return false;
+    if (rc != 0) return Unexpected{os_error_from_code(rc)};
+    return true;
+}
+
 }  // namespace backend
 
 std::uint64_t current_thread_os_id() { return static_cast<std::uint64_t>(gettid()); }

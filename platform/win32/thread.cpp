@@ -61,6 +61,13 @@ void stop_end_watch(Thread::State& state) {
     state.end_watch_native = 0;
 }
 
+// The handle of a thread that has ended, and the watch on its end.
+void release_ended_thread(Thread::State& state) {
+    stop_end_watch(state);
+    CloseHandle(handle_of(state));
+    state.native = 0;
+}
+
 }  // namespace
 
 namespace backend {
@@ -108,10 +115,20 @@ Result<void> join_thread(Thread::State& state) {
         return Unexpected{make_error(ErrorKind::InvalidInput, "a thread cannot join itself")};
     }
     if (WaitForSingleObject(handle_of(state), INFINITE) == WAIT_FAILED) return Unexpected{last_os_error()};
-    stop_end_watch(state);
-    CloseHandle(handle_of(state));
-    state.native = 0;
+    release_ended_thread(state);
     return {};
+}
+
+Result<bool> try_join_thread(Thread::State& state) {
+    switch (WaitForSingleObject(handle_of(state), 0)) {
+    case WAIT_OBJECT_0:
+        release_ended_thread(state);
+        return true;
+    case WAIT_TIMEOUT:
+        return false;
+    default:
+        return Unexpected{last_os_error()};
+    }
 }
 
 // The system's thread pool waits on the thread's handle, which is
