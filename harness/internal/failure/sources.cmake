@@ -8,5 +8,6 @@ target_sources(harness_library PRIVATE
   internal/failure/foreign_failure.cpp
   internal/failure/non_unwinding.cpp
   internal/failure/package_root.cpp
+  internal/failure/standard_output.cpp
   internal/failure/threads.cpp
 )

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "harness/internal/failure/capture.hpp"
+#include "harness/internal/failure/standard_output.hpp"
 #include "platform/terminal.hpp"
 
 namespace harness {

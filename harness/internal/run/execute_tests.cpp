@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "harness/internal/select/selection.hpp"
 #include "harness/internal/select/shuffle.hpp"
@@ -49,12 +50,14 @@ RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& 
 
 class RunLoop {
 public:
-    RunLoop(const TestOptions& options, const RunEventHandler& handler, std::chrono::nanoseconds long_running)
-        : options_(options), handler_(handler), long_running_(long_running) {}
+    RunLoop(const TestOptions& options, const RunEventHandler& handler, const PassOnOutput& pass_on,
+            std::chrono::nanoseconds long_running)
+        : options_(options), handler_(handler), pass_on_(pass_on), long_running_(long_running) {}
 
     OutputResult one_at_a_time(const std::vector<RunEntry>& tests, bool force_ignore) {
         for (const RunEntry& entry : tests) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            if (auto passed = pass_on(); !passed) return passed;
             std::optional<platform::Thread> worker =
                 start_test(options_, force_ignore, entry.id, *entry.test, results_);
             // The worker's end first: it sends its result before it ends, so
@@ -73,43 +76,31 @@ public:
     OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count) {
         std::map<std::size_t, std::optional<platform::Thread>> running;
         std::deque<Deadline> deadlines;  // in start order
+        std::vector<FinishedTest> arrived;
         std::size_t next = 0;
         while (next < tests.size() || !running.empty()) {
             while (running.size() < thread_count && next < tests.size()) {
                 const RunEntry& entry = tests[next++];
                 const auto deadline = platform::monotonic_now() + long_running_;
                 if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+                if (auto passed = pass_on(); !passed) return passed;
                 running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, results_));
                 deadlines.push_back({entry.id, &entry.test->descriptor, deadline});
             }
 
-            std::optional<FinishedTest> result;
-            while (!result) {
-                if (deadlines.empty()) {
-                    result = results_->receive();
-                    break;
-                }
-                result = results_->receive_until(deadlines.front().at);
-                const auto now = platform::monotonic_now();
-                while (!deadlines.empty() && deadlines.front().at <= now) {
-                    if (running.contains(deadlines.front().id)) {
-                        if (auto sent = handler_(RunEvent::TestRunningLong{*deadlines.front().descriptor}); !sent) {
-                            return sent;
-                        }
-                    }
-                    deadlines.pop_front();
-                }
+            if (auto received = receive_results(running, deadlines, arrived); !received) return received;
+            for (FinishedTest& result : arrived) {
+                auto worker = running.extract(result.id);
+                // A test settled already: the end of its worker's thread.
+                if (worker.empty()) continue;
+                if (auto ended = end_worker(worker.mapped(), result); !ended) return ended;
+                const bool failed = result.outcome.is_failure();
+                if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
+                // Tests still running are abandoned; they send into a
+                // channel that stays open, so their sending cannot fail.
+                if (failed && options_.fail_fast) return stop_early();
             }
-
-            auto worker = running.extract(result->id);
-            // A test settled already: the end of its worker's thread.
-            if (worker.empty()) continue;
-            wait_for_worker(worker.mapped(), *result);
-            const bool failed = result->outcome.is_failure();
-            if (auto sent = handler_(RunEvent::TestFinished{std::move(*result)}); !sent) return sent;
-            // Tests still running are abandoned; they send into a channel
-            // that stays open, so their sending cannot fail.
-            if (failed && options_.fail_fast) return stop_early();
+            arrived.clear();
         }
         return {};
     }
@@ -117,6 +108,7 @@ public:
     OutputResult benchmarks(const std::vector<RunEntry>& benchmarks) {
         for (const RunEntry& entry : benchmarks) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            if (auto passed = pass_on(); !passed) return passed;
             std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, results_);
             FinishedTest result = receive_result_of(entry.id);
             wait_for_worker(worker, result);
@@ -129,6 +121,51 @@ public:
     bool stopped_early() const { return stopped_early_; }
 
 private:
+    // What the handler holds goes out before the loop waits for anything
+    // (a slow test must not hide the line of a quick one) and before it
+    // starts a test (whose own uncaptured output, printf, then follows
+    // every line made before it started).
+    OutputResult pass_on() { return pass_on_ ? pass_on_() : OutputResult{}; }
+
+    // The results that have come: all those waiting, or else the first to
+    // come and any with it, with a notice for each test that runs long
+    // meanwhile.
+    OutputResult receive_results(const std::map<std::size_t, std::optional<platform::Thread>>& running,
+                                 std::deque<Deadline>& deadlines, std::vector<FinishedTest>& arrived) {
+        if (results_->take_queued(arrived)) return {};
+        for (;;) {
+            if (auto passed = pass_on(); !passed) return passed;
+            if (deadlines.empty()) {
+                results_->take_all(arrived);
+                return {};
+            }
+            const bool came = results_->take_all_until(deadlines.front().at, arrived);
+            const auto now = platform::monotonic_now();
+            while (!deadlines.empty() && deadlines.front().at <= now) {
+                if (running.contains(deadlines.front().id)) {
+                    if (auto sent = handler_(RunEvent::TestRunningLong{*deadlines.front().descriptor}); !sent) {
+                        return sent;
+                    }
+                }
+                deadlines.pop_front();
+            }
+            if (came) return {};
+        }
+    }
+
+    // The worker's end, which may change its result: at once when its
+    // thread has ended already; otherwise once what the handler holds has
+    // gone out, as the wait may be long (a test's thread_local destructors).
+    OutputResult end_worker(std::optional<platform::Thread>& worker, FinishedTest& result) {
+        std::optional<bool> escaped_failure = join_ended_worker(worker);
+        if (!escaped_failure) {
+            if (auto passed = pass_on(); !passed) return passed;
+            escaped_failure = join_worker(worker);
+        }
+        note_worker_end(*escaped_failure, result);
+        return {};
+    }
+
     // The first result of the test; those of tests settled earlier (the
     // ends of their workers' threads) are dropped.
     FinishedTest receive_result_of(std::size_t id) {
@@ -145,6 +182,7 @@ private:
 
     const TestOptions& options_;
     const RunEventHandler& handler_;
+    const PassOnOutput& pass_on_;
     std::chrono::nanoseconds long_running_;
     // Shared with the workers, so that it outlives the run for any that a
     // fail-fast stop abandoned.
@@ -156,7 +194,8 @@ private:
 
 OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
-                           std::chrono::nanoseconds long_running, std::optional<Shard> shard) {
+                           std::chrono::nanoseconds long_running, std::optional<Shard> shard,
+                           const PassOnOutput& pass_on) {
     std::vector<RegisteredTest> selected = select_tests(options, tests);
     if (shard) selected = take_shard(std::move(selected), *shard);
     RunPlan plan = plan_run(options, selected);
@@ -173,7 +212,7 @@ OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_coun
     // What every test starts with, put back by each test's worker.
     save_stream_state();
     const bool force_ignore = !options.run_tests;
-    RunLoop loop(options, handler, long_running);
+    RunLoop loop(options, handler, pass_on, long_running);
     OutputResult ran = thread_count == 1 ? loop.one_at_a_time(plan.tests, force_ignore)
                                          : loop.concurrently(plan.tests, force_ignore, thread_count);
     if (!ran || loop.stopped_early()) return ran;
