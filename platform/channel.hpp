@@ -1,8 +1,9 @@
 #pragma once
 // A many-to-one channel: any number of threads send, one thread receives,
 // in the order sent. Never closed: a value sent after the receiver has gone
-// away just stays queued, so a sender never fails. Share it through a
-// std::shared_ptr so that it lives as long as its last user.
+// away just stays queued, so a sender never fails. It must outlive every
+// send: share it through a std::shared_ptr, or keep it until the senders
+// are done.
 //
 // The queue is a vector that is emptied, not freed: a receiver that takes
 // everything at once (take_all) swaps it for its own emptied vector, so

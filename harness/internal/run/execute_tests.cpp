@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "harness/internal/select/selection.hpp"
@@ -48,22 +49,39 @@ RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& 
     return plan;
 }
 
+// The result channels of runs that left workers running: kept to the end
+// of the process, as those workers may still send.
+void keep_for_good(std::unique_ptr<ResultChannel> results) {
+    static std::mutex& lock = *new std::mutex;
+    static auto& kept = *new std::vector<std::unique_ptr<ResultChannel>>;
+    std::lock_guard<std::mutex> hold(lock);
+    kept.push_back(std::move(results));
+}
+
 class RunLoop {
 public:
     RunLoop(const TestOptions& options, const RunEventHandler& handler, const PassOnOutput& pass_on,
             std::chrono::nanoseconds long_running)
         : options_(options), handler_(handler), pass_on_(pass_on), long_running_(long_running) {}
 
+    ~RunLoop() {
+        if (workers_left_running_) keep_for_good(std::move(results_));
+    }
+
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
     OutputResult one_at_a_time(const std::vector<RunEntry>& tests, bool force_ignore) {
         for (const RunEntry& entry : tests) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
             if (auto passed = pass_on(); !passed) return passed;
             std::optional<platform::Thread> worker =
-                start_test(options_, force_ignore, entry.id, *entry.test, results_);
+                start_test(options_, force_ignore, entry.id, *entry.test, *results_);
             // The worker's end first: it sends its result before it ends, so
             // the result is there by then, and this thread is woken once per
             // test instead of twice (by the result, then by the end).
             const bool escaped_failure = join_worker(worker);
+            note_left_running(worker);
             FinishedTest result = receive_result_of(entry.id);
             note_worker_end(escaped_failure, result);
             const bool failed = result.outcome.is_failure();
@@ -75,6 +93,15 @@ public:
 
     OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count) {
         std::map<std::size_t, std::optional<platform::Thread>> running;
+        OutputResult ran = concurrently(tests, force_ignore, thread_count, running);
+        // A fail-fast stop or an output error abandons the tests still
+        // running.
+        for (const auto& [id, worker] : running) note_left_running(worker);
+        return ran;
+    }
+
+    OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count,
+                              std::map<std::size_t, std::optional<platform::Thread>>& running) {
         std::deque<Deadline> deadlines;  // in start order
         std::vector<FinishedTest> arrived;
         std::size_t next = 0;
@@ -84,7 +111,7 @@ public:
                 const auto deadline = platform::monotonic_now() + long_running_;
                 if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
                 if (auto passed = pass_on(); !passed) return passed;
-                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, results_));
+                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, *results_));
                 deadlines.push_back({entry.id, &entry.test->descriptor, deadline});
             }
 
@@ -109,9 +136,10 @@ public:
         for (const RunEntry& entry : benchmarks) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
             if (auto passed = pass_on(); !passed) return passed;
-            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, results_);
+            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, *results_);
             FinishedTest result = receive_result_of(entry.id);
             wait_for_worker(worker, result);
+            note_left_running(worker);
             if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
         }
         return {};
@@ -162,8 +190,15 @@ private:
             if (auto passed = pass_on(); !passed) return passed;
             escaped_failure = join_worker(worker);
         }
+        note_left_running(worker);
         note_worker_end(*escaped_failure, result);
         return {};
+    }
+
+    // A worker that is still there after its join (which failed), or that
+    // the run abandons, may still send: the channel is then kept for good.
+    void note_left_running(const std::optional<platform::Thread>& worker) {
+        if (worker && worker->joinable()) workers_left_running_ = true;
     }
 
     // The first result of the test; those of tests settled earlier (the
@@ -184,9 +219,9 @@ private:
     const RunEventHandler& handler_;
     const PassOnOutput& pass_on_;
     std::chrono::nanoseconds long_running_;
-    // Shared with the workers, so that it outlives the run for any that a
-    // fail-fast stop abandoned.
-    std::shared_ptr<ResultChannel> results_ = std::make_shared<ResultChannel>();
+    // Where the workers send; kept for good when some are left running.
+    std::unique_ptr<ResultChannel> results_ = std::make_unique<ResultChannel>();
+    bool workers_left_running_ = false;
     bool stopped_early_ = false;
 };
 
