@@ -24,15 +24,6 @@ struct ForgetThreadName {
     ~ForgetThreadName() { this_thread_name.value = nullptr; }
 };
 
-std::uint64_t main_thread_os_id() {
-    static const std::uint64_t id = current_thread_os_id();
-    return id;
-}
-
-// Static initialisation runs on the main thread; asking here fixes the id
-// before any other thread can ask first.
-[[maybe_unused]] const std::uint64_t recorded_main_thread_os_id = main_thread_os_id();
-
 }  // namespace
 
 // Not checked for null references: GCC binds the handler's reference to a
@@ -136,6 +127,6 @@ std::optional<std::string> current_thread_name() {
     return std::nullopt;
 }
 
-bool is_main_thread() { return current_thread_os_id() == main_thread_os_id(); }
+bool is_main_thread() { return backend::is_initial_thread(); }
 
 }  // namespace platform
