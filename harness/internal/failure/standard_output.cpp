@@ -13,15 +13,11 @@ namespace harness {
 
 namespace {
 
-// Room for the lines of many results (a few dozen bytes each); a write
-// larger than the room goes out at once, after what is held.
-constexpr std::size_t held_capacity = 16 * 1024;
-
 // Changed only under the lock. The count is atomic so that a watcher can
 // tell without the lock whether anything is held.
 constinit bool holding = false;
 constinit std::atomic<std::size_t> held_count{0};
-constinit char held_bytes[held_capacity] = {};
+constinit char held_bytes[held_output_capacity] = {};
 
 // Under the lock. The count goes to zero before the write, so that a
 // watcher on this thread (a crash amid the write) cannot write the bytes
@@ -49,9 +45,9 @@ platform::Result<void> write_standard_output_locked(std::string_view bytes) {
     std::lock_guard<std::recursive_mutex> held(standard_output_lock());
     if (!holding) return platform::write_standard_output(bytes);
     const std::size_t count = held_count.load();
-    if (bytes.size() > held_capacity - count) {
+    if (bytes.size() > held_output_capacity - count) {
         if (auto written = write_out_held(); !written) return written;
-        if (bytes.size() > held_capacity) return platform::write_standard_output(bytes);
+        if (bytes.size() > held_output_capacity) return platform::write_standard_output(bytes);
     }
     const std::size_t start = held_count.load();
     std::memcpy(held_bytes + start, bytes.data(), bytes.size());

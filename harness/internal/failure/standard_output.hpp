@@ -14,12 +14,18 @@
 // guard, the watchers). Results that arrive together then cost one system
 // call instead of one each.
 
+#include <cstddef>
 #include <mutex>
 #include <string_view>
 
 #include "platform/error.hpp"
 
 namespace harness {
+
+// Room for the lines of many results (a few dozen bytes each); a write
+// larger than the room left goes out after what is held, at once when it
+// is larger than the whole room.
+inline constexpr std::size_t held_output_capacity = 16 * 1024;
 
 // The lock above. Recursive: the capture guard's own thread writes on
 // after it took it.
