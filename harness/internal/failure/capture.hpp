@@ -50,7 +50,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace harness {
 
 // A growable byte string behind a lock: the test's threads append, the

@@ -31,9 +31,9 @@ inline constexpr std::size_t held_output_capacity = 16 * 1024;
 // after it took it.
 std::recursive_mutex& standard_output_lock();
 
-// Writes every byte to the real standard output (platform::write_standard_
-// output) under the lock, or holds them while the output is held. The
-// error of a held write comes back from the write that passes it on.
+// Writes every byte to the real standard output under the lock
+// (platform::write_standard_output), or holds them while the output is
+// held; the error of held bytes comes back from what writes them out.
 platform::Result<void> write_standard_output_locked(std::string_view bytes);
 
 // Holds the report's output while it lives, when asked to: one at a time.
@@ -46,7 +46,7 @@ public:
     HeldReportOutput(const HeldReportOutput&) = delete;
     HeldReportOutput& operator=(const HeldReportOutput&) = delete;
 
-    // Writes out what is held; the first error of the held writes.
+    // Writes out what is held: that write's error.
     platform::Result<void> pass_on();
     // pass_on, then no more holding.
     platform::Result<void> stop();

@@ -187,7 +187,11 @@ private:
     OutputResult end_worker(std::optional<platform::Thread>& worker, FinishedTest& result) {
         std::optional<bool> escaped_failure = join_ended_worker(worker);
         if (!escaped_failure) {
-            if (auto passed = pass_on(); !passed) return passed;
+            if (auto passed = pass_on(); !passed) {
+                // Left unjoined, the worker may still be inside its send.
+                note_left_running(worker);
+                return passed;
+            }
             escaped_failure = join_worker(worker);
         }
         note_left_running(worker);
