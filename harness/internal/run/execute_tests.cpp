@@ -16,6 +16,7 @@
 #include "harness/internal/run/start_worker.hpp"
 #include "harness/internal/run/wait_for_worker.hpp"
 #include "platform/clock.hpp"
+#include "platform/env.hpp"
 
 namespace harness {
 
@@ -58,11 +59,28 @@ void keep_for_good(std::unique_ptr<ResultChannel> results) {
     kept.push_back(std::move(results));
 }
 
+// How many of the results that came together are handled before the
+// tests in their place start. Each one's worker is joined first, and the C
+// library keeps the stacks of joined threads for the threads it starts
+// next, up to 40 MiB (glibc's default): joined beyond that, a stack is
+// unmapped and the next thread's is mapped anew, which makes every
+// processor running the process flush its address cache (W1 with 30
+// threads took 40 % longer). Sixteen results to one write of the report's
+// held lines is most of what holding them saves.
+std::size_t results_between_refills(std::size_t stack_size) {
+    constexpr std::size_t stacks_kept = 32 * 1024 * 1024;
+    return std::clamp<std::size_t>(stacks_kept / std::max<std::size_t>(stack_size, 1), 1, 16);
+}
+
 class RunLoop {
 public:
     RunLoop(const TestOptions& options, const RunEventHandler& handler, const PassOnOutput& pass_on,
             std::chrono::nanoseconds long_running)
-        : options_(options), handler_(handler), pass_on_(pass_on), long_running_(long_running) {}
+        : options_(options),
+          handler_(handler),
+          pass_on_(pass_on),
+          long_running_(long_running),
+          results_between_refills_(results_between_refills(worker_stack_size(platform::get_env("MIN_STACK")))) {}
 
     ~RunLoop() {
         if (workers_left_running_) keep_for_good(std::move(results_));
@@ -104,6 +122,7 @@ public:
                               std::map<std::size_t, std::optional<platform::Thread>>& running) {
         std::deque<Deadline> deadlines;  // in start order
         std::vector<FinishedTest> arrived;
+        std::size_t taken = 0;  // of arrived, handled
         std::size_t next = 0;
         while (next < tests.size() || !running.empty()) {
             while (running.size() < thread_count && next < tests.size()) {
@@ -115,8 +134,14 @@ public:
                 deadlines.push_back({entry.id, &entry.test->descriptor, deadline});
             }
 
-            if (auto received = receive_results(running, deadlines, arrived); !received) return received;
-            for (FinishedTest& result : arrived) {
+            if (taken == arrived.size()) {
+                arrived.clear();
+                taken = 0;
+                if (auto received = receive_results(running, deadlines, arrived); !received) return received;
+            }
+            const std::size_t until = std::min(arrived.size(), taken + results_between_refills_);
+            for (; taken < until; ++taken) {
+                FinishedTest& result = arrived[taken];
                 auto worker = running.extract(result.id);
                 // A test settled already: the end of its worker's thread.
                 if (worker.empty()) continue;
@@ -127,7 +152,6 @@ public:
                 // channel that stays open, so their sending cannot fail.
                 if (failed && options_.fail_fast) return stop_early();
             }
-            arrived.clear();
         }
         return {};
     }
@@ -223,6 +247,7 @@ private:
     const RunEventHandler& handler_;
     const PassOnOutput& pass_on_;
     std::chrono::nanoseconds long_running_;
+    std::size_t results_between_refills_;
     // Where the workers send; kept for good when some are left running.
     std::unique_ptr<ResultChannel> results_ = std::make_unique<ResultChannel>();
     bool workers_left_running_ = false;
