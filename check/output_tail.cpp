@@ -6,6 +6,7 @@ namespace check {
 
 void OutputTail::append(std::string_view bytes) {
     std::lock_guard lock(mutex_);
+    total_ += bytes.size();
     if (bytes.size() >= capacity_) {
         bytes_.assign(bytes.substr(bytes.size() - capacity_));
         return;
@@ -17,6 +18,11 @@ void OutputTail::append(std::string_view bytes) {
 std::string OutputTail::copy() {
     std::lock_guard lock(mutex_);
     return bytes_;
+}
+
+std::size_t OutputTail::total() {
+    std::lock_guard lock(mutex_);
+    return total_;
 }
 
 void OutputTail::mark_finished() {

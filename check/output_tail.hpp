@@ -25,6 +25,8 @@ public:
     // Keeps the last `capacity` bytes of everything appended.
     void append(std::string_view bytes);
     std::string copy();
+    // How many bytes were appended in all.
+    std::size_t total();
 
     // The drain says it has stopped; the check may wait for that.
     void mark_finished();
@@ -35,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable finished_changed_;
     std::string bytes_;
+    std::size_t total_ = 0;
     bool finished_ = false;
 };
 

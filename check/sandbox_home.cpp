@@ -23,12 +23,12 @@ std::string settings_json(std::string_view tool_path) {
 
 SandboxHome create_sandbox_home() {
     SandboxHome home(
-        make_tracked_home([] { return harness::unwrap(platform::create_private_temp_dir("stream_hook_race-")); }));
-    const std::string claude_dir = platform::join_path(home.path(), ".claude");
+        make_tracked_home([] { return harness::unwrap(platform::create_private_temp_dir(home_prefix)); }));
+    const std::string claude_dir = platform::join_path(home.path(), host_dir);
     harness::unwrap(platform::create_directories(claude_dir));
     const std::string settings = settings_json(tool_path);
-    harness::unwrap(platform::write_file(platform::join_path(claude_dir, "settings.json"), settings));
-    harness::unwrap(platform::write_file(platform::join_path(claude_dir, "LIVE_AGENT_IDS.json"), live_agent_ids_json));
+    harness::unwrap(platform::write_file(platform::join_path(claude_dir, host_settings_file), settings));
+    harness::unwrap(platform::write_file(platform::join_path(claude_dir, live_agents_file), live_agent_ids_json));
     return home;
 }
 

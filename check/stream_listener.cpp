@@ -16,14 +16,21 @@
 namespace check {
 
 void StreamCapture::append_line(std::string_view line) {
-    auto text = harness::unwrap(text_.lock());
-    text->append(line);
-    text->push_back('\n');
+    auto lines = harness::unwrap(lines_.lock());
+    lines->text.append(line);
+    lines->text.push_back('\n');
+    lines->arrivals.push_back(platform::monotonic_now());
 }
 
 std::string StreamCapture::copy() {
-    auto text = harness::unwrap(text_.lock());
-    return *text;
+    auto lines = harness::unwrap(lines_.lock());
+    return lines->text;
+}
+
+std::optional<platform::MonotonicClock::time_point> StreamCapture::arrival_of_line(std::size_t line) {
+    auto lines = harness::unwrap(lines_.lock());
+    if (line == 0 || line > lines->arrivals.size()) return std::nullopt;
+    return lines->arrivals[line - 1];
 }
 
 void StreamCapture::mark_stopped_early(std::string reason) {
@@ -105,12 +112,9 @@ void collect_stream(platform::PipeReader pipe, StreamCapture& capture, std::size
     }
 }
 
-Listener start_listener(std::string_view program, const std::string& home) {
-    std::string name = unique_name("stream_hook_race");
-    TrackedChild child = spawn_tool(program, home,
-                                    {std::string(cmd_poll), name, std::string(cmd_listen), std::string(opt_setup),
-                                     std::string(opt_pulse_interval), std::string(pulse_interval_ms)},
-                                    {});
+Listener start_listener(std::string_view program, const std::string& home, const History& history) {
+    std::string name = unique_name(listener_name_prefix);
+    TrackedChild child = spawn_tool(program, home, listener_args(name), {}, history);
     std::optional<platform::PipeReader> output = child.take_stdout();
     if (!output) harness::fail("stream child stdout missing");
     auto capture = std::make_shared<StreamCapture>();
@@ -137,6 +141,24 @@ Listener start_listener(std::string_view program, const std::string& home) {
     platform::Thread error_thread = harness::expect(std::move(drain), "failed to spawn thread");
     return Listener{std::move(name),  std::move(child),  std::move(capture),
                     std::move(thread), std::move(errors), std::move(error_thread)};
+}
+
+void note_listener_state(Listener& listener, std::string_view what, const History& history,
+                         std::chrono::milliseconds limit) {
+    if (!history.on()) return;
+    const std::string text(what);
+    auto exited = listener.child.try_wait();
+    if (!exited) {
+        history.note(text + "; asking whether the listener runs failed: " + platform::describe(exited.error()));
+    } else if (!exited.value()) {
+        history.note(text + "; the listener is running");
+    } else {
+        // Its standard error ends with it, unless a process it started holds
+        // it; so that the history shows all it wrote.
+        (void)listener.errors->wait_finished(limit);
+        history.note_with_errors(text + "; the listener has exited with status " + std::to_string(*exited.value()),
+                                 listener.errors->copy(), listener.errors->total());
+    }
 }
 
 bool join_readers(Listener& listener, std::chrono::milliseconds limit) {

@@ -11,9 +11,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "check/history.hpp"
 #include "check/interrupt_cleanup.hpp"
 #include "check/output_tail.hpp"
+#include "platform/clock.hpp"
 #include "platform/mutex.hpp"
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
@@ -21,15 +24,18 @@
 namespace check {
 
 // The listener's output as text: whole lines, each with one line feed,
-// appended by the stream reader and copied by the check; and, when the
-// reader stopped before the stream's end, why, since a verdict cannot rest
-// on the text then.
+// appended by the stream reader and copied by the check, with the moment
+// each arrived; and, when the reader stopped before the stream's end, why,
+// since a verdict cannot rest on the text then.
 class StreamCapture {
 public:
-    // Both raise a failure (plain error form) when an earlier holder of the
-    // lock failed while holding it.
+    // All three raise a failure (plain error form) when an earlier holder of
+    // the lock failed while holding it.
     void append_line(std::string_view line);
     std::string copy();
+    // When the line (counted from 1) was appended; absent for a line that
+    // has not come.
+    std::optional<platform::MonotonicClock::time_point> arrival_of_line(std::size_t line);
 
     // The reader stopped before the end of the stream ("line 3 is not
     // UTF-8"); the first reason given is kept.
@@ -42,7 +48,11 @@ public:
     bool wait_reader_finished(std::chrono::milliseconds timeout);
 
 private:
-    platform::FailureAwareMutex<std::string> text_;
+    struct Lines {
+        std::string text;
+        std::vector<platform::MonotonicClock::time_point> arrivals;
+    };
+    platform::FailureAwareMutex<Lines> lines_;
     std::mutex finished_mutex_;
     std::condition_variable finished_changed_;
     bool finished_ = false;
@@ -95,7 +105,14 @@ struct Listener {
 
 // Starts the listener (program), its reader thread and the drain of its
 // standard error.
-Listener start_listener(std::string_view program, const std::string& home);
+Listener start_listener(std::string_view program, const std::string& home, const History& history = {});
+
+// Tells the history (when on) whether the listener still runs, or else its
+// status and what it wrote on standard error, read to the end for at most
+// the limit: `what` and then the state, "info.json looked for at ...; the
+// listener has exited with status 2; its standard error: ...".
+void note_listener_state(Listener& listener, std::string_view what, const History& history,
+                         std::chrono::milliseconds limit);
 
 // Waits, for at most the limit in all, until both of the listener's streams
 // have been read to their ends (or their readers have stopped early), and

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/history.hpp"
 #include "check/interrupt_cleanup.hpp"
 #include "platform/process.hpp"
 
@@ -26,9 +27,14 @@ EnvPairs tool_environment(const std::string& home);
 
 // Starts the tool with stdout and stderr piped and stdin inherited; waits
 // for nothing. Fails with "spawn failed". Every call's child is tracked, so
-// that an interrupt ends it.
+// that an interrupt ends it. The history tells of the start (the
+// listener's: the one call made this way).
 TrackedChild spawn_tool(std::string_view program, const std::string& home, const std::vector<std::string>& args,
-                        const EnvPairs& extra);
+                        const EnvPairs& extra, const History& history = {});
+
+// A call's arguments as the history shows them: separated by spaces, each
+// that is empty or holds a space, a quote or a control character quoted.
+std::string args_text(const std::vector<std::string>& args);
 
 // How long send, hook-check and stop may each take, from the end of their
 // input to their exit with both outputs at their ends: past it the call is
@@ -46,7 +52,7 @@ struct HookCheckResult {
 // Runs hook-check for the session as the host would; does not judge the
 // exit code. Fails with "hook-check must end within ..." past the limit.
 HookCheckResult run_hook_check(std::string_view program, const std::string& home, const std::string& session_id,
-                               std::chrono::milliseconds limit = call_limit);
+                               std::chrono::milliseconds limit = call_limit, const History& history = {});
 
 // The host's hook payload for a session. The id is JSON-escaped, so that
 // any id gives valid JSON; an ordinary id gives the plain template.
@@ -55,11 +61,11 @@ std::string hook_payload(std::string_view session_id);
 // Sends the token to the listener and requires exit status 0. Fails with
 // "send must end within ..." past the limit.
 void run_send(std::string_view program, const std::string& home, const std::string& listener_name,
-              const std::string& token, std::chrono::milliseconds limit = call_limit);
+              const std::string& token, std::chrono::milliseconds limit = call_limit, const History& history = {});
 
 // Asks the listener to stop and waits for the call, killed past the limit;
 // its outcome is ignored, that too: the check ends the listener itself.
 void run_stop(std::string_view program, const std::string& home, const std::string& listener_name,
-              std::chrono::milliseconds limit = call_limit);
+              std::chrono::milliseconds limit = call_limit, const History& history = {});
 
 }  // namespace check

@@ -16,8 +16,6 @@
 #include "harness/internal/cli/effective_thread_count.hpp"
 #include "harness/internal/cli/help.hpp"
 #include "harness/internal/cli/parse_command_line.hpp"
-#include "harness/internal/cli/time_limit_variables.hpp"
-#include "harness/internal/text/numbers.hpp"
 #include "platform/utf8.hpp"
 
 namespace {
@@ -53,27 +51,6 @@ Input split(std::string_view bytes) {
     }
 }
 
-// The variables whose malformed values end the process on purpose (status
-// 101 with a failure report) are left out when malformed: that ending is
-// not what is fuzzed here, but the reading of every other value is.
-void drop_fatal_values(Environment& env) {
-    auto reader = [&env](std::string_view name) {
-        auto found = env.find(name);
-        return found == env.end() ? platform::EnvVar{} : found->second;
-    };
-    for (std::string_view name : {"TEST_TIME_UNIT", "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST"}) {
-        if (std::holds_alternative<harness::MalformedThreshold>(harness::inspect_threshold_variable(name, reader))) {
-            env.erase(env.find(name));
-        }
-    }
-    for (std::string_view name : {"TEST_SHUFFLE_SEED", "TEST_THREADS"}) {
-        auto found = env.find(name);
-        if (found == env.end() || !found->second.is_set()) continue;
-        auto number = harness::parse_decimal_u64(found->second.value);
-        if (!number || (name == "TEST_THREADS" && number.value() == 0)) env.erase(found);
-    }
-}
-
 bool all_utf8(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) {
         if (!platform::is_valid_utf8(text)) return false;
@@ -87,7 +64,6 @@ bool ordered(const harness::ThresholdPair& pair) { return pair.warn <= pair.crit
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input input = split(std::string_view(reinterpret_cast<const char*>(data), size));
-    drop_fatal_values(input.env);
     const harness::EnvReader env = [&input](std::string_view name) {
         auto found = input.env.find(name);
         return found == input.env.end() ? platform::EnvVar{} : found->second;
@@ -96,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     const harness::CommandLineResult result = harness::parse_command_line(input.arguments, env, out);
 
-    if (const auto* error = std::get_if<harness::OptionError>(&result)) {
+    if (const auto* fatal = std::get_if<harness::FatalSetting>(&result)) {
+        fuzz::require(!fatal->message.empty(), "a fatal setting has a message");
+        fuzz::require(platform::is_valid_utf8(fatal->message), "a fatal setting is UTF-8");
+        fuzz::require(out.str().empty(), "nothing is written beside a fatal setting");
+    } else if (const auto* error = std::get_if<harness::OptionError>(&result)) {
         fuzz::require(!error->message.empty(), "an option error has a message");
         fuzz::require(platform::is_valid_utf8(error->message), "an option error is UTF-8");
         fuzz::require(out.str().empty(), "nothing is written beside an option error");
@@ -117,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               ordered(options.time_limits->documentation),
                           "no warn time is above its critical time");
         }
-        fuzz::require(harness::effective_thread_count(options, env) != 0, "the effective thread count is never 0");
+        const auto threads = harness::effective_thread_count(options, env);
+        fuzz::require(threads ? threads.value() != 0 : threads.error().message.starts_with("TEST_THREADS is `"),
+                      "the effective thread count is never 0, or TEST_THREADS is malformed");
     }
     return 0;
 }

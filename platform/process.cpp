@@ -28,6 +28,9 @@ std::optional<OsError> check_command(const Command& command) {
             return invalid_input("environment pair has an empty name, or '=' in the name, or NUL");
         }
     }
+    for (const std::string& name : command.removed_env) {
+        if (!valid_env_name(name)) return invalid_input("removed environment name is empty, or holds '=' or NUL");
+    }
     return std::nullopt;
 }
 

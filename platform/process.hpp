@@ -15,6 +15,10 @@
 // - A start that fails in the child (for example a missing executable) is
 //   reported by Child::start as an error, never as a child that exits 127.
 // - Releasing a Child neither kills nor waits for the process.
+// - The child's environment is this process's without the command's
+//   removed names, then with its pairs applied. Names compare as the system
+//   compares them: byte for byte on POSIX, without regard to case on
+//   Windows. This process's own environment is left as it is.
 
 #include <chrono>
 #include <cstddef>
@@ -69,6 +73,10 @@ struct Command {
     // Set on top of the inherited environment, in order; a later pair with
     // the same name replaces an earlier one.
     std::vector<std::pair<std::string, std::string>> env;
+    // Inherited variables the child goes without; a name that is not set is
+    // no error. Taken out before env is applied, so a name both removed and
+    // set is set.
+    std::vector<std::string> removed_env;
     Stdio stdin_mode = Stdio::Inherit;
     Stdio stdout_mode = Stdio::Inherit;
     Stdio stderr_mode = Stdio::Inherit;

@@ -38,8 +38,9 @@ struct Started {
 };
 
 // Starts the command, which the portable code has already checked (program
-// not empty, no NUL anywhere, environment names without '='). The
-// program is the path given; it is never looked up on PATH.
+// not empty, no NUL anywhere, every environment name, removed ones
+// included, not empty and without '='). The program is the path given; it
+// is never looked up on PATH.
 Result<Started> start_process(const Command& command);
 
 // Blocks until the process has ended; its exit code.

@@ -3,7 +3,7 @@
 # directory, its name, command and whole output, as CTest kept them in
 # Testing/Temporary/LastTest.log. Prints nothing when every test passed.
 # Usage: scripts/failed-test-output.sh BUILD_DIR
-set -euo pipefail
+set -uo pipefail
 log="$1/Testing/Temporary/LastTest.log"
 [ -f "$log" ] || { echo "failed-test-output.sh: no CTest log in $1" >&2; exit 1; }
 

@@ -67,6 +67,8 @@ else
   if [ -z "$nelk_path" ]; then
     build_dir="$root/build/run-$target"
     targets+=(reference_nelk)
+    # The leash of scripts/soak.sh --chaos, which runs on Linux only.
+    [ "$target" = linux ] && targets+=(chaos_leash)
     what="stream_hook_race and the bundled nelk"
   else
     build_dir="$root/build/run-$target-own-$(printf '%s' "$nelk_path" | sha256sum | cut -c1-12)"

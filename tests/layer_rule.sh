@@ -3,8 +3,7 @@
 # harness/CMakeLists.txt includes their source lists, and each uses only
 # the layers listed before it (and the public headers and the platform).
 # Lists every include that reaches a layer listed after its own, and fails.
-set -u
-root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$(dirname "$0")/support/shell_test.sh"
 cd "$root/harness/internal" || exit 1
 layers=$(sed -nE 's#^include\(internal/([a-z_]+)/sources\.cmake\)$#\1#p' "$root/harness/CMakeLists.txt")
 [ -n "$layers" ] || { echo "no layers found in harness/CMakeLists.txt"; exit 1; }

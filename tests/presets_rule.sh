@@ -3,25 +3,21 @@
 # it has a workflow of its own name that configures, builds and tests with
 # the presets of that name, and a section in scripts/packages.txt, from which
 # the scripts install what it needs. A section that names no preset is a typo.
-set -u
-root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$(dirname "$0")/support/shell_test.sh"
 cd "$root" || exit 1
-failures=0
-fail() { echo "presets_rule: $1" >&2; failures=$((failures + 1)); }
 
 presets=$(jq -r '.configurePresets[] | select(.hidden != true) | .name' CMakePresets.json) || exit 1
-[ -n "$presets" ] || fail "CMakePresets.json has no configure preset"
+[ -n "$presets" ] || fail_later "CMakePresets.json has no configure preset"
 for preset in $presets; do
   steps=$(jq -c --arg name "$preset" \
     '[.workflowPresets[]? | select(.name == $name) | .steps[] | [.type, .name]]' CMakePresets.json)
   [ "$steps" = "[[\"configure\",\"$preset\"],[\"build\",\"$preset\"],[\"test\",\"$preset\"]]" ] ||
-    fail "the workflow $preset is not configure, build and test of $preset: $steps"
+    fail_later "the workflow $preset is not configure, build and test of $preset: $steps"
   [ -n "$(scripts/ensure-packages.sh --list --preset "$preset" 2>/dev/null)" ] ||
-    fail "scripts/packages.txt lists no packages for the preset $preset"
+    fail_later "scripts/packages.txt lists no packages for the preset $preset"
 done
 while read -r section; do
-  grep -qxF "$section" <<<"$presets" || fail "scripts/packages.txt has a section for $section, which is no configure preset"
+  grep -qxF "$section" <<<"$presets" || fail_later "scripts/packages.txt has a section for $section, which is no configure preset"
 done < <(sed -nE 's/^\[([^]]*)\].*/\1/p' scripts/packages.txt)
 
-[ "$failures" -eq 0 ] || exit 1
-echo "every configure preset has its workflow and its packages"
+end_test "every configure preset has its workflow and its packages"

@@ -4,8 +4,7 @@
 # platform/thread_local_value.hpp for why). Lists each declaration that does
 # not, and fails; a line that breaks the rule on purpose says
 # "thread-local-rule: exempt".
-set -u
-root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$(dirname "$0")/support/shell_test.sh"
 cd "$root"
 found=$(grep -rnE '^[[:space:]]*([a-z_]+[[:space:]]+)*thread_local[[:space:]]' \
     --include='*.cpp' --include='*.hpp' --include='*.h' --include='*.cc' \

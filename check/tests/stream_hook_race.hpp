@@ -10,6 +10,20 @@
 
 namespace check {
 
+// The check's timing. The listener gets 500 ms to write its session file;
+// send and hook-check are 50 ms apart so both paths are live for the race.
+inline constexpr std::chrono::milliseconds session_pause{500};
+inline constexpr std::chrono::milliseconds hook_pause{50};
+// The wait for a first sighting of the token, and how often it looks.
+inline constexpr std::chrono::milliseconds sighting_limit{2000};
+inline constexpr std::chrono::milliseconds sighting_poll{100};
+// The wait for the listener's exit once stop has returned, and how often
+// it looks.
+inline constexpr std::chrono::milliseconds exit_limit{12000};
+inline constexpr std::chrono::milliseconds exit_poll{200};
+// The listener's output to its end, once the listener has been ended.
+inline constexpr std::chrono::milliseconds stream_end_limit{10000};
+
 // The bounds on the waits that a misbehaving tool could otherwise make
 // endless, far above what a correct tool needs even on a loaded machine.
 // Tests that show a bound being reached pass smaller ones.
@@ -21,7 +35,7 @@ struct WaitLimits {
     std::chrono::milliseconds stop = call_limit;
     // The listener's output to its end, once the listener has been ended: a
     // process it started may hold that output open.
-    std::chrono::milliseconds stream_end = std::chrono::seconds(10);
+    std::chrono::milliseconds stream_end = stream_end_limit;
 };
 
 // Raises a failure when any step goes wrong or the invariant is broken.

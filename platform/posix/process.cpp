@@ -114,7 +114,8 @@ Result<StreamSetup> prepare_stream(Stdio mode, int target) {
     return setup;
 }
 
-// The inherited environment with the command's pairs applied in order.
+// The inherited environment without the command's removed names, then with
+// its pairs applied in order.
 std::vector<std::string> child_environment(const Command& command) {
     std::vector<std::string> entries;
     {
@@ -122,10 +123,14 @@ std::vector<std::string> child_environment(const Command& command) {
         std::shared_lock reading(environment_lock());
         for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
     }
-    for (const auto& [name, value] : command.env) {
+    const auto remove = [&](const std::string& name) {
         std::string prefix = name + "=";
         std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
-        entries.push_back(prefix + value);
+    };
+    for (const std::string& name : command.removed_env) remove(name);
+    for (const auto& [name, value] : command.env) {
+        remove(name);
+        entries.push_back(name + "=" + value);
     }
     return entries;
 }

@@ -191,9 +191,10 @@ int compare_names(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE);
 }
 
-// The inherited environment with the command's pairs applied in order, as a
-// block of NUL-terminated entries ending in an extra NUL. Windows expects
-// the entries sorted by name, case-insensitively.
+// The inherited environment without the command's removed names, then with
+// its pairs applied in order, as a block of NUL-terminated entries ending in
+// an extra NUL. Windows expects the entries sorted by name,
+// case-insensitively.
 Result<std::wstring> environment_block(const Command& command) {
     std::vector<std::wstring> entries;
     {
@@ -207,13 +208,20 @@ Result<std::wstring> environment_block(const Command& command) {
         }
     }
 
+    const auto remove = [&](const std::wstring& name) {
+        std::erase_if(entries,
+                      [&](const std::wstring& entry) { return compare_names(name_of(entry), name) == CSTR_EQUAL; });
+    };
+    for (const std::string& name : command.removed_env) {
+        auto wide_name = win32::to_wide(name);
+        if (!wide_name) return Unexpected{invalid_input("removed environment name is not UTF-8")};
+        remove(*wide_name);
+    }
     for (const auto& [name, value] : command.env) {
         auto wide_name = win32::to_wide(name);
         auto wide_value = win32::to_wide(value);
         if (!wide_name || !wide_value) return Unexpected{invalid_input("environment pair is not UTF-8")};
-        std::erase_if(entries, [&](const std::wstring& entry) {
-            return compare_names(name_of(entry), *wide_name) == CSTR_EQUAL;
-        });
+        remove(*wide_name);
         entries.push_back(*wide_name + L"=" + *wide_value);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {

@@ -21,7 +21,11 @@ def run_command(options):
 
 
 def run_environment(run):
-    return dict(os.environ, SOAK_RUN=str(run), ALLOW_UNSTABLE_OPTIONS="1")
+    """The check's history on (CHECK_TRACE), so that a kept failure carries
+    the timeline of its run, unless the caller set CHECK_TRACE already."""
+    env = dict(os.environ, SOAK_RUN=str(run), ALLOW_UNSTABLE_OPTIONS="1")
+    env.setdefault("CHECK_TRACE", "1")
+    return env
 
 
 def list_command(options):

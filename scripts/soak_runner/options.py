@@ -37,6 +37,12 @@ class Options:
     args: list = dataclasses.field(default_factory=list)
     # Seconds a run may take before it is ended and counts as timed out.
     run_limit: int = RUN_LIMIT_S
+    # --chaos: each run perturbs the tool; drawn from seed (None: a new
+    # one). --replay: the run whose perturbation every run repeats
+    # (DIR/run-N), which implies --chaos.
+    chaos: bool = False
+    seed: int | None = None
+    replay: str = ""
 
 
 def decimal(option):
@@ -77,8 +83,8 @@ def parser():
 
     value("--runs", "K", decimal("--runs"), "how many runs (default 100, or no limit with\n"
                                             "--duration or --max-fail)")
-    value("--parallel", "P", decimal("--parallel"), "how many at once (default: 12 per processor, or one\n"
-                                                    "per processor with --windows); never more than the\n"
+    value("--parallel", "P", decimal("--parallel"), "how many at once (default: 12 per processor, 16 with\n"
+                                                    "--chaos, one with --windows); never more than the\n"
                                                     "open-file limit allows, raised to its hard limit")
     table.add_argument("--windows", action="store_true", help="the Windows build, run under Wine")
     value("--max-fail", "K", decimal("--max-fail"), "start no further run once K runs have failed; the\n"
@@ -91,12 +97,21 @@ def parser():
     value("--executable", "PATH", str, "run this build of stream_hook_race instead of\n"
                                        "building the product as scripts/run.sh does (with\n"
                                        "NELK_PATH set, for that nelk)")
+    table.add_argument("--chaos", action="store_true", help="perturb the tool's timing: each run delays a class\n"
+                                                               "of system calls of one of the tool's commands\n"
+                                                               "(strace; Linux only), never the check's own")
+    value("--seed", "N", decimal("--seed"), "draw the perturbations of --chaos from N (default:\n"
+                                            "a new seed, which the soak prints)")
+    value("--replay", "RUN", str, "run the perturbation of a kept run (DIR/run-N)\n"
+                                  "again in every run (default 10 runs), and say how\n"
+                                  "often its failure came back")
     value("--keep", "DIR", str, "keep the results in DIR (made if missing; it must\n"
                                 "not hold results already). Without it they are kept\n"
                                 "only when a run failed, in a new build/soak-* folder.")
     table.add_argument("--merge", metavar="DIR", nargs="*", help="sum up the results kept in several folders (say,\n"
                                                                  "one per CI machine) in one table, drawn in\n"
-                                                                 "soak-merged.svg in the current folder; nothing is run")
+                                                                 "soak-merged.svg in the current folder, or in the\n"
+                                                                 "--keep folder; nothing is run")
     table.add_argument("-h", "--help", action="store_true", help=argparse.SUPPRESS)
     table.add_argument("args", metavar="ARGS", nargs="*", help="passed to every run after\n"
                                                                "-Z unstable-options --format json --report-time")
@@ -137,11 +152,31 @@ the soak just ends.
 A run still going after 120 s (over twice the longest that the check's own
 bounds let it last) is ended, the check and its tools, and counts as a
 failure of the class "timed out", its output kept.
-Exit status: 0 when every run passed; 1 when a run failed or ran no test,
+--chaos: each run's perturbation is drawn from the seed (a line of the
+table, "chaos seed: N"; --seed N draws the same ones again) and the
+run's number: one of the tool's commands (the listener, send, hook-check,
+stop, or all of them), one class of their system calls (remove/rename,
+read/write, open, list folders, look up, wait/poll), every call of it or
+from the k-th on, each delayed by 2 to 400 ms. strace delays them
+(SOAK_INJECTOR names another program in its place): the check is built
+against a wrapper of the tool that runs each call of the chosen command
+under it (--executable names such a build). Each run's "chaos" object in
+results.jsonl holds its perturbation and, in "delayed", how many calls of
+each command were delayed. A double delivery is always a finding; a lost
+message, info.json missing, or a call or stream that did not end in time
+is no failure but "perturbed past the check's limits" when the delays on
+the commands that bear on it came to over a tenth of the limit it waited
+out. --replay DIR/run-N runs that run's perturbation again (give it the
+NELK_FAULT, NELK_PATH and ARGS of the first time) and ends with
+"reproduced X of K", X the runs whose class is the kept run's.
+Exit status: 0 when every run passed (under --chaos: or was perturbed
+past the check's limits); 1 when a run failed or ran no test,
 when no run was counted, when the build failed, or when an error stopped
 the soak once runs had started (the runs in flight are ended first); 2 when
 the command line is wrong, ARGS included; 130 (Ctrl-C) or 143 (SIGTERM)
 when interrupted.
+Each run gets CHECK_TRACE=1 (unless CHECK_TRACE is set already), so that
+the kept output of a failed run holds the check's history of its steps.
 Each run gets SOAK_RUN (1..K) in its environment; when SOAK_WRAPPER is set,
 it is put in front of every run but not the --list check (tests use it to
 inject faults into a share of the runs); SOAK_RUN_LIMIT sets the limit of
@@ -162,10 +197,16 @@ def invocation(action):
     return f"{flag} {action.metavar}" + ("..." if action.nargs == "*" else "")
 
 
+# Options with a line of their own in the synopsis: the chaos mode's, and
+# --merge, a command of its own.
+OWN_LINES = ("chaos", "seed", "replay", "merge")
+
+
 def soak_actions(table):
-    """The options of a soak, in the table's order: all but --merge, which
-    is a command of its own, and ARGS, which come after "--"."""
-    return [a for a in table._actions if a.option_strings and a.help is not argparse.SUPPRESS and a.dest != "merge"]
+    """The options of a plain soak, in the table's order: all but those
+    with a line of their own, and ARGS, which come after "--"."""
+    return [a for a in table._actions
+            if a.option_strings and a.help is not argparse.SUPPRESS and a.dest not in OWN_LINES]
 
 
 def synopsis(table):
@@ -176,8 +217,10 @@ def synopsis(table):
             lines.append(" " * len(lead))
         lines[-1] += item + " "
     lines = [line.rstrip() for line in lines]
-    merge = next(a for a in table._actions if a.dest == "merge")
-    lines.append(f"       {PROGRAM} {invocation(merge)}")
+    named = {a.dest: invocation(a) for a in table._actions}
+    lines.append(f"       {PROGRAM} {named['chaos']} [{named['seed']}] [OPTIONS...] [-- ARGS...]")
+    lines.append(f"       {PROGRAM} {named['replay']} [OPTIONS...] [-- ARGS...]")
+    lines.append(f"       {PROGRAM} {named['merge']} [--keep DIR]")
     lines.append(f"       {PROGRAM} --help")
     return lines
 
@@ -207,6 +250,23 @@ def usage():
 # processor on the listener missed the check's pause.
 RUNS_PER_PROCESSOR = 12
 RUNS_PER_PROCESSOR_UNDER_WINE = 1
+# Under --chaos a run waits longer (its delays: on two processors a
+# median of 0.64 s and a 95th percentile of 1.1 s, against 0.57 and 0.60 s
+# without), so a third more runs in flight keep the processors as busy as
+# 12 do without. There 36 at once took no longer a run than 24 (median
+# 0.638 s against 0.641 s) and gave 44 runs a second against 31, with as
+# many runs perturbed past the check's limits (3 of 600); 72 made each run
+# a fifth longer.
+RUNS_PER_PROCESSOR_UNDER_CHAOS = 16
+# The runs of a --replay.
+REPLAY_RUNS = 10
+
+# Why --chaos has no Windows build: under Wine a Windows tool's renames and
+# removals are the wine server's calls, not its own; pausing its processes
+# (SIGSTOP) at random moments found no check_then_claim in 120 runs; and a
+# tool started through a wrapper cannot join the check's job object.
+WINDOWS_CHAOS_REFUSED = ("--chaos is for the Linux build: under Wine the wine server makes a Windows tool's file "
+                         "calls, out of the injector's reach (see the README's \"When repetition is not enough\")")
 
 
 def run_limit(environ):
@@ -236,11 +296,20 @@ def parse(argv, processors, environ):
     if stray:
         first = min(stray, key=head.index)
         raise UsageError(f"unknown option {first} (see {PROGRAM} --help)")
-    for name in ("runs", "parallel", "max_fail", "duration", "executable", "keep"):
+    for name in ("runs", "parallel", "max_fail", "duration", "executable", "keep", "seed", "replay"):
         if getattr(values, name) is MISSING:
             raise UsageError(f"--{name.replace('_', '-')} needs a value\n{usage()}")
     options = Options(runs=values.runs, parallel=values.parallel, max_fail=values.max_fail,
-                      windows=values.windows, args=args, run_limit=run_limit(environ))
+                      windows=values.windows, args=args, run_limit=run_limit(environ),
+                      chaos=values.chaos or values.replay is not None, seed=values.seed)
+    if values.replay is not None:
+        if values.seed is not None:
+            raise UsageError("--replay runs a kept perturbation again; it takes no --seed")
+        options.replay = from_caller(values.replay)
+    if options.seed is not None and not options.chaos:
+        raise UsageError("--seed is for --chaos")
+    if options.chaos and options.windows:
+        raise UsageError(WINDOWS_CHAOS_REFUSED)
     if values.duration is not None:
         options.duration_text, options.duration = values.duration
     if values.executable is not None:
@@ -251,7 +320,8 @@ def parse(argv, processors, environ):
     # bound on the runs as well, every run may start before the first can
     # fail (12 runs at once per processor is more than 100 on nine).
     if options.runs is None and options.duration is None and options.max_fail is None:
-        options.runs = 100
+        options.runs = REPLAY_RUNS if options.replay else 100
     if options.parallel is None:
-        options.parallel = processors * (RUNS_PER_PROCESSOR_UNDER_WINE if options.windows else RUNS_PER_PROCESSOR)
+        per_processor = RUNS_PER_PROCESSOR_UNDER_WINE if options.windows else RUNS_PER_PROCESSOR
+        options.parallel = processors * (RUNS_PER_PROCESSOR_UNDER_CHAOS if options.chaos else per_processor)
     return options

@@ -28,12 +28,13 @@ def run_to_end(pool, command_line, env, cwd, stdout, stderr, stdin=subprocess.DE
     return flight
 
 
-def build(options, pool, work):
+def build(options, pool, work, environ=None):
     """The executable: built as scripts/run.sh builds the product, which
-    installs what it needs and, with NELK_PATH, builds for that tool. It
-    stays in the terminal's process group: a password prompt of sudo may
-    read from the terminal."""
-    env = dict(os.environ, RUN_SHOW_PROGRAM="1")
+    installs what it needs and, with NELK_PATH (in environ, by default the
+    soak's own environment), builds for that tool. It stays in the
+    terminal's process group: a password prompt of sudo may read from the
+    terminal."""
+    env = dict(os.environ if environ is None else environ, RUN_SHOW_PROGRAM="1")
     path = os.path.join(work, "build.out")
     built = run_to_end(pool, [script("run.sh")] + (["--windows"] if options.windows else []), env, None, path, None,
                        stdin=None, own_group=False)
@@ -59,3 +60,16 @@ def check_arguments(options, pool, work):
         raise UsageError("--list with the arguments printed no JSON test list; no run started")
     if completed[-1]["tests"] == 0:
         raise UsageError("the arguments select no test; no run started")
+
+
+def check_chaos_wrapper(options, pool, work):
+    """For --chaos with --executable: one run, unperturbed, which must call
+    its tool through the chaos wrapper (the wrapper notes each call in
+    SOAK_CHAOS_SEEN); otherwise no run would be perturbed."""
+    seen = os.path.join(work, "chaos.seen")
+    env = dict(command.run_environment(0), SOAK_CHAOS_SEEN=seen)
+    out, err = os.path.join(work, "probe.out"), os.path.join(work, "probe.err")
+    run_to_end(pool, command.run_command(options), env, ROOT, out, err)
+    if not os.path.isfile(seen):
+        raise UsageError(f"{options.executable} does not run its tool through the chaos wrapper, so --chaos would "
+                         "perturb nothing; without --executable, --chaos builds a check that does")

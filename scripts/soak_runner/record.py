@@ -23,6 +23,9 @@ class RunRecord:
     host: str
     # When the run started, in ms after the soak began; None when unknown.
     start_ms: float | None
+    # Under --chaos, its perturbation and what it delayed (a JSON object);
+    # otherwise None, and no such field in the line.
+    chaos: dict | None = None
 
     def counted(self):
         return self.cls != "interrupted"
@@ -33,6 +36,8 @@ class RunRecord:
     def line(self):
         fields = {"run": self.run, "class": self.cls, "status": self.status, "time_ms": self.time_ms,
                   "report": self.report, "host": self.host, "start_ms": self.start_ms}
+        if self.chaos is not None:
+            fields["chaos"] = self.chaos
         return json.dumps(fields, ensure_ascii=False, separators=(",", ":")) + "\n"
 
 
@@ -58,7 +63,8 @@ def from_object(value):
     status, report = value.get("status"), value.get("report")
     return RunRecord(run=run, cls=cls, status=status if whole(status) else None, time_ms=time_ms,
                      report=report if isinstance(report, str) else None, host=host,
-                     start_ms=time_value(value.get("start_ms")))
+                     start_ms=time_value(value.get("start_ms")),
+                     chaos=value.get("chaos") if isinstance(value.get("chaos"), dict) else None)
 
 
 def read_runs(lines):

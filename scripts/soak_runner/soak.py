@@ -6,11 +6,14 @@ import shutil
 import tempfile
 import time
 
-from . import command, descriptors, preparation
+from . import chaos_build, command, descriptors, preparation, replay
+from .chaos import Chaos
 from .drawing import draw_picture
+from .findings import past_limits
 from .interrupts import Interrupted, Interrupts
 from .options import UsageError
 from .output import print_lines, say
+from .perturbation import new_seed
 from .paths import ROOT
 from .pool import Pool
 from .progress import Progress
@@ -21,11 +24,12 @@ from .verdict import INTERRUPTED, run_class
 
 
 class Soak:
-    def __init__(self, options, work, results, pool):
+    def __init__(self, options, work, results, pool, chaos=None):
         self.options = options
         self.work = work
         self.results = results
         self.pool = pool
+        self.chaos = chaos
         self.host = os.uname().nodename
         self.interrupted = False
         self.started = 0
@@ -40,7 +44,10 @@ class Soak:
     def start_one(self):
         self.started += 1
         run = self.started
-        self.pool.start(run, command.run_command(self.options), command.run_environment(run), ROOT,
+        env = command.run_environment(run)
+        if self.chaos is not None:
+            env.update(self.chaos.environment(run))
+        self.pool.start(run, command.run_command(self.options), env, ROOT,
                         self.output(run, "out"), self.output(run, "err"), limit_s=self.options.run_limit)
 
     def record(self, flight):
@@ -53,17 +60,20 @@ class Soak:
             stderr_first = lines.readline().rstrip("\n")
         cls = run_class(report_lines, status, stderr_first, flight.interrupted, command.interrupt_statuses(self.options),
                         flight.timed_out)
+        chaos = self.chaos.record(run) if self.chaos is not None else None
         report = None
         if cls != INTERRUPTED:
             self.finished += 1
             if cls != "pass":
-                self.failures += 1
+                # What a perturbation explains ends no hunt.
+                if not past_limits(cls, chaos):
+                    self.failures += 1
                 report = self.keep_outputs(run)
         os.remove(out)
         os.remove(err)
         start_ms = (flight.started_ns - self.started_at) // 1_000_000
         self.results.write(RunRecord(run=run, cls=cls, status=status, time_ms=time_ms, report=report, host=self.host,
-                                     start_ms=start_ms))
+                                     start_ms=start_ms, chaos=chaos))
 
     def keep_outputs(self, run):
         """Keeps a run's standard output and error in the results folder;
@@ -128,11 +138,28 @@ class Soak:
 
 
 def prepare(options, pool, work):
-    if not options.executable:
-        options.executable = preparation.build(options, pool, work)
+    """The executable, built unless given, and the arguments checked; under
+    --chaos the injector found and tried first, and the Chaos of the runs
+    returned (None without)."""
+    chaos = None
+    if options.chaos:
+        injector = chaos_build.injector(os.environ)
+        chaos_build.check_tracing(injector, work)
+        kept, replayed = replay.kept_run(options.replay) if options.replay else (None, None)
+        seed = replayed.seed if replayed is not None else options.seed if options.seed is not None else new_seed()
+        chaos = Chaos(injector, seed, work, replayed, kept.cls if kept is not None else None)
+    given = bool(options.executable)
+    if not given:
+        if options.chaos:
+            options.executable = chaos_build.build(lambda env: preparation.build(options, pool, work, env), os.environ)
+        else:
+            options.executable = preparation.build(options, pool, work)
     if not os.path.isfile(options.executable):
         raise UsageError(f"no executable at {options.executable}")
     preparation.check_arguments(options, pool, work)
+    if options.chaos and given:
+        preparation.check_chaos_wrapper(options, pool, work)
+    return chaos
 
 
 def cap_parallel(options, limit):
@@ -158,9 +185,11 @@ def soak(options):
     try:
         with tempfile.TemporaryDirectory(prefix="soak.", dir=os.environ.get("TMPDIR") or "/tmp",
                                          ignore_cleanup_errors=True) as work:
-            prepare(options, pool, work)
+            chaos = prepare(options, pool, work)
             cap_parallel(options, limit)
-            hunt = Soak(options, work, results, pool)
+            if chaos is not None and not options.replay:
+                say(f"chaos seed {chaos.seed} (--seed {chaos.seed} draws the same perturbations again)")
+            hunt = Soak(options, work, results, pool, chaos)
             try:
                 hunt.run()
             except Exception as error:
@@ -192,6 +221,8 @@ def soak(options):
         failed = any(r.counted() and not r.passed() for r in folder.runs)
         what = "results.jsonl, and run-N/stdout and run-N/stderr of each failed run" if failed else "results.jsonl"
         print_lines([f"kept: {results.path} ({what})"])
+    if options.replay:
+        print_lines([replay.reproduced(folder.runs, hunt.chaos.replayed_class)])
     if hunt.interrupted:
         of = f" of {options.runs}" if options.runs is not None else ""
         say(f"interrupted; {hunt.finished}{of} runs finished, the table counts those")

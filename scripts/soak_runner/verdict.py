@@ -8,6 +8,9 @@ from .json_lines import json_objects
 from .text import masked
 
 PANIC_HEADER = re.compile(r"^thread .* panicked at .*:$")
+# A line of the check's history (CHECK_TRACE, which the soak turns on): a
+# time, or what a tool wrote, indented below it. Never a failure's text.
+HISTORY_LINE = re.compile(r"^ *[0-9]+\.[0-9]{3} s  |^            ")
 
 
 def first_line(text):
@@ -20,7 +23,7 @@ def after_panic_header(stdout):
     for at, line in enumerate(lines):
         if PANIC_HEADER.match(line):
             return lines[at + 1] if at + 1 < len(lines) else None
-    return next((line for line in lines if line != ""), None)
+    return next((line for line in lines if line != "" and not HISTORY_LINE.match(line)), None)
 
 
 def verdict(report_lines, status, stderr_first_line):

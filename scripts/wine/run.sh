@@ -9,9 +9,9 @@
 # services are therefore started here first, on /dev/null, and the program
 # runs once they are up. Its standard error passes through a relay (below)
 # so that no Windows child it leaves running can hold CTest's pipe either.
-set -eu
-# A failing step of the script's own ends it: it says which, so that its
-# status is not taken for the program's.
+set -euo pipefail
+# Unlike the other scripts, a failing step of the script's own ends it (-e):
+# it says which, so that its status is not taken for the program's.
 trap 'echo "wine/run.sh: line $LINENO failed with status $?" >&2' ERR
 . "$(dirname "$0")/env.sh"
 if [ -z "$wine_loader" ]; then

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "run_case.hpp"
 #include "sample_texts.hpp"
+#include "tests/support/require.hpp"
 
 namespace {
 
@@ -44,6 +46,17 @@ TEST(CheckExecutable, PassesAgainstTheBundledTool) {
                      "\nrunning 1 test\ntest " + test_name + " ... ok\n" + e2e::sample::summary(true, 1, 0, 0, 0, 0)});
 }
 
+// The tool's settings in the test process, any of which would fail the run
+// that inherited it (a malformed late acknowledgement makes every call of
+// the tool refuse to run): they stay out of a clean run.
+TEST(CheckExecutable, PassesWhateverSettingsOfTheToolTheTestProcessHolds) {
+    const e2e::EnvList settings = {{"NELK_FAULT", "both"}, {"NELK_LATE_ACK_ONE_IN", "0"}, {"NELK_LATE_ACK_MS", "0"}};
+    for (const auto& [name, value] : settings) test_support::require(platform::set_env(name, value), "set " + name);
+    const e2e::ProgramRun run = e2e::clean_run(check_program, {});
+    for (const auto& [name, value] : settings) test_support::require(platform::unset_env(name), "unset " + name);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 TEST(CheckExecutable, ListsItsOneTest) {
     e2e::expect_run(check_program, {"", {"--list"}, {}, 0, test_name + ": test\n\n1 test, 0 benchmarks\n"});
 }
@@ -53,7 +66,7 @@ TEST(CheckExecutable, ListsItsOneTest) {
 TEST(CheckExecutable, ShowsTheFailureOfAMisbehavingTool) {
     const std::string message = "hook-check must always exit 0";
     const e2e::EnvList env{{"NELK_FAULT", "hook_exit1"}};
-    const e2e::ProgramRun run = e2e::run_program(check_program, {}, env);
+    const e2e::ProgramRun run = e2e::clean_run(check_program, {}, env);
     e2e::expect_matches(
         run, {"", {}, env, 101,
               "\nrunning 1 test\ntest " + test_name + " ... FAILED\n\nfailures:\n\n---- " + test_name +

@@ -52,7 +52,7 @@ TEST(CheckPathsControl, FailsWhereTheTemporaryFolderIsMissing) {
     const test_support::TempDir dir("check-paths-");
     const std::string missing = dir.join("Ünïcode Späces");
     const e2e::ProgramRun run =
-        e2e::run_program(CHECK_PROGRAM_PATH, {}, {{"TMP", missing}, {"TEMP", missing}, {"TMPDIR", missing}});
+        e2e::clean_run(CHECK_PROGRAM_PATH, {}, {{"TMP", missing}, {"TEMP", missing}, {"TMPDIR", missing}});
     EXPECT_EQ(run.status, 101);
     EXPECT_NE(run.out.find("sandbox_home.cpp"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("called `unwrap` on an error result"), std::string::npos) << run.out;

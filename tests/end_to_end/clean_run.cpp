@@ -1,29 +1,35 @@
 #include "clean_run.hpp"
 
-#include "platform/env.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 
 namespace e2e {
 
-void clear_inherited_settings() {
-    static const char* const names[] = {
-        "ALLOW_UNSTABLE_OPTIONS", "TEST_NOCAPTURE",        "TEST_SHUFFLE",      "TEST_SHUFFLE_SEED",
-        "TEST_THREADS",           "TEST_TIME_UNIT",        "TEST_TIME_INTEGRATION", "TEST_TIME_DOCTEST",
-        "MIN_STACK",              "BACKTRACE",             "TERM",              "MSYSCON",
-        "NELK_FAULT",             "SAMPLE_WAIT_FOR_STDIN_END",
-        "TEST_TOTAL_SHARDS",      "TEST_SHARD_INDEX",      "TEST_SHARD_STATUS_FILE",
-    };
-    for (const char* name : names) (void)platform::unset_env(name);
+std::vector<std::string> setting_names() {
+    std::vector<std::string> names;
+    for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
+        names.emplace_back(variable.name);
+    }
+    // Besides the harness's: the tool's fault switch and the timing of its
+    // late acknowledgement, the check's history, and a sample test's wait
+    // for its standard input to end.
+    names.insert(names.end(),
+                 {"NELK_FAULT", "NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS", "CHECK_TRACE", "SAMPLE_WAIT_FOR_STDIN_END"});
+    return names;
 }
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
-                       const test_support::RunOptions& options) {
-    clear_inherited_settings();
-    return test_support::run_program(program, args, env, options);
+platform::Command without_inherited_settings(platform::Command command) {
+    const std::vector<std::string> names = setting_names();
+    command.removed_env.insert(command.removed_env.end(), names.begin(), names.end());
+    return command;
 }
 
-ProgramRun run_program(const platform::Command& command, const test_support::RunOptions& options) {
-    clear_inherited_settings();
-    return test_support::run_program(command, options);
+ProgramRun clean_run(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
+                     const test_support::RunOptions& options) {
+    return clean_run(test_support::command_for(program, args, env), options);
+}
+
+ProgramRun clean_run(const platform::Command& command, const test_support::RunOptions& options) {
+    return test_support::run_program(without_inherited_settings(command), options);
 }
 
 }  // namespace e2e

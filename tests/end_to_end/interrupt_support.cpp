@@ -11,14 +11,8 @@
 namespace e2e {
 
 platform::Result<platform::Child> start_check_in(const std::string& temp_dir, const std::string& faults) {
-    clear_inherited_settings();
-    platform::Command command;
-    command.program = CHECK_PROGRAM_PATH;
-    command.env = {{"TMPDIR", temp_dir}, {"TMP", temp_dir}, {"TEMP", temp_dir}, {"NELK_FAULT", faults}};
-    command.stdin_mode = platform::Stdio::Null;
-    command.stdout_mode = platform::Stdio::Pipe;
-    command.stderr_mode = platform::Stdio::Pipe;
-    return platform::Child::start(command);
+    const EnvList env = {{"TMPDIR", temp_dir}, {"TMP", temp_dir}, {"TEMP", temp_dir}, {"NELK_FAULT", faults}};
+    return platform::Child::start(without_inherited_settings(test_support::command_for(CHECK_PROGRAM_PATH, {}, env)));
 }
 
 bool wait_until(const std::function<bool()>& ready) {

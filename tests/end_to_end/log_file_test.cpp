@@ -26,8 +26,8 @@ protected:
 
 TEST_F(SampleLogFile, RecordsEachResultInArrivalOrder) {
     e2e::expect_matches(
-        e2e::run_program(program, {"--logfile", log_, "--test-threads", "1", "fail_returns_status", "ignore_",
-                                   "panic_missing", "pass_"}),
+        e2e::clean_run(program, {"--logfile", log_, "--test-threads", "1", "fail_returns_status", "ignore_",
+                                 "panic_missing", "pass_"}),
         {"", {}, {}, 101,
          warning +
              "\nrunning 6 tests\n"
@@ -55,16 +55,16 @@ TEST_F(SampleLogFile, RecordsEachResultInArrivalOrder) {
 
 TEST_F(SampleLogFile, RecordsTheExecutionTimeWhenTimed) {
     e2e::expect_matches(
-        e2e::run_program(program, {"-Z", "unstable-options", "--report-time", "--logfile", log_, "--exact",
-                                   "pass_simple"},
-                         {e2e::unlocked}),
+        e2e::clean_run(program, {"-Z", "unstable-options", "--report-time", "--logfile", log_, "--exact",
+                                 "pass_simple"},
+                       {e2e::unlocked}),
         {"", {}, {}, 0,
          warning + "\nrunning 1 test\ntest pass_simple ... ok <X.XXXs>\n" + summary(true, 1, 0, 0, 0, test_count - 1)});
     EXPECT_EQ(log_contents(), "ok pass_simple <X.XXXs>\n");
 }
 
 TEST_F(SampleLogFile, RecordsEachListedEntry) {
-    e2e::expect_matches(e2e::run_program(program, {"--logfile", log_, "--list", "bench_", "pass_simple"}),
+    e2e::expect_matches(e2e::clean_run(program, {"--logfile", log_, "--list", "bench_", "pass_simple"}),
                         {"", {}, {}, 0,
                          warning +
                              "bench_nothing: benchmark\nbench_sum_vector: benchmark\npass_simple: test\n\n"
@@ -81,7 +81,7 @@ TEST_F(SampleLogFile, PathInMissingDirectoryEndsRunAndListingBeforeAnyOutput) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--logfile", path, "pass_simple"},
                                                  std::vector<std::string>{"--logfile", path, "--list"}}) {
         SCOPED_TRACE(args.back());
-        e2e::expect_matches(e2e::run_program(program, args), {"", {}, {}, 101, warning, err});
+        e2e::expect_matches(e2e::clean_run(program, args), {"", {}, {}, 101, warning, err});
     }
 }
 

@@ -100,7 +100,7 @@ ProgramRun run_machine(const std::string& program, const MachineCase& row) {
     args.insert(args.end(), row.args.begin(), row.args.end());
     EnvList env = row.env;
     env.push_back(unlocked);
-    return run_program(program, args, env);
+    return clean_run(program, args, env);
 }
 
 void expect_machine_output(const ProgramRun& run, const MachineCase& row) {

@@ -220,7 +220,7 @@ TEST(SampleMachineReportListing, JunitListsInThePrettyForm) {
 // Read back, the texts are what the tests printed and raised, byte for
 // byte, but for the invalid byte.
 TEST(SampleMachineReportJson, DecodesToTheTextsAsPrintedAndRaised) {
-    const e2e::ProgramRun run = e2e::run_program(
+    const e2e::ProgramRun run = e2e::clean_run(
         program, {"-Z", "unstable-options", "--format", "json", "--show-output", "escape_", "panic_expected_text_differs"},
         {e2e::unlocked});
     const auto events = e2e::parsed_json_lines(run.out);

@@ -24,7 +24,7 @@ TEST(ManyTests, FourThreadsTerse) {
         "\nrunning 100 tests\n" + std::string(87, '.') + " 87/100\n" + std::string(13, '.') + summary;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        e2e::ProgramRun result = e2e::run_program(program, {"-q", "--test-threads", "4"});
+        e2e::ProgramRun result = e2e::clean_run(program, {"-q", "--test-threads", "4"});
         EXPECT_EQ(e2e::mask_run_figures(result.out), expected);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);

@@ -239,7 +239,7 @@ TEST(EndedProcess, TwoTestsFaultingTogetherKeepBothOutputsInTheReport) {
     constexpr int runs = 20;
     int cut_short = 0;
     for (int run_number = 1; run_number <= runs; ++run_number) {
-        e2e::ProgramRun run = e2e::run_program(program, {"--test-threads", "2", "fault_together_"});
+        e2e::ProgramRun run = e2e::clean_run(program, {"--test-threads", "2", "fault_together_"});
         EXPECT_EQ(run.out, "\nrunning 2 tests\n") << "run " << run_number;
         EXPECT_EQ(run.status, access_violation_status) << "run " << run_number;
         if (run.err != expected_err) {
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The C runtime's own message comes too, in its own form and place on each
 // platform; ours must be there whole.
 TEST(EndedProcess, AFailedAssertIsACrashToo) {
-    e2e::ProgramRun run = e2e::run_program(program, {"--test-threads", "1", "--exact", "crash_by_assert"});
+    e2e::ProgramRun run = e2e::clean_run(program, {"--test-threads", "1", "--exact", "crash_by_assert"});
     EXPECT_EQ(run.out, one_test("crash_by_assert"));
     EXPECT_NE(run.err.find(crash_line(abort_named, "crash_by_assert") +
                            "---- crash_by_assert stdout ----\nabout to fail an assert\n"),

@@ -33,7 +33,7 @@ TEST(SampleOutputError, ReaderGoneEndsListingAndRunWithStatus101) {
         command.stdin_mode = platform::Stdio::Null;
         command.stdout_mode = platform::Stdio::BrokenPipe;
         command.stderr_mode = platform::Stdio::Pipe;
-        const e2e::ProgramRun run = e2e::run_program(command);
+        const e2e::ProgramRun run = e2e::clean_run(command);
         EXPECT_EQ(run.status, 101);
         // The rendering of the system's error differs between systems; its
         // kind does not.
@@ -47,14 +47,13 @@ TEST(SampleOutputError, ReaderGoneEndsListingAndRunWithStatus101) {
 // The error a write to a pipe whose reader has gone gets on this system, as
 // the harness renders it: a program that has exited is such a reader.
 std::string broken_pipe_line() {
-    e2e::clear_inherited_settings();
     platform::Command command;
     command.program = e2e::sample::program;
     command.args = {"--list", "--exact", "pass_simple"};
     command.stdin_mode = platform::Stdio::Pipe;
     command.stdout_mode = platform::Stdio::Null;
     command.stderr_mode = platform::Stdio::Null;
-    auto child = platform::Child::start(command);
+    auto child = platform::Child::start(e2e::without_inherited_settings(command));
     if (!child.ok()) return "cannot start " + command.program;
     std::optional<platform::PipeWriter> input = child.value().take_stdin();
     (void)child.value().wait();
@@ -84,11 +83,10 @@ TEST_P(SampleReaderGone, EndsWithTheErrorOnceAndAPrefixOfTheRun) {
     std::vector<std::string> args = {"--test-threads", "1"};
     args.insert(args.end(), row.args.begin(), row.args.end());
     // The same run read to its end: what the reader would have got.
-    const e2e::ProgramRun full = e2e::run_program(e2e::sample::program, args, {e2e::unlocked});
+    const e2e::ProgramRun full = e2e::clean_run(e2e::sample::program, args, {e2e::unlocked});
     ASSERT_EQ(full.status, 101) << full.err;
     ASSERT_NE(full.out.find(row.cut_after), std::string::npos) << full.out;
 
-    e2e::clear_inherited_settings();
     platform::Command command;
     command.program = e2e::sample::program;
     command.args = args;
@@ -96,7 +94,7 @@ TEST_P(SampleReaderGone, EndsWithTheErrorOnceAndAPrefixOfTheRun) {
     command.stdin_mode = platform::Stdio::Pipe;
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::Pipe;
-    auto started = platform::Child::start(command);
+    auto started = platform::Child::start(e2e::without_inherited_settings(command));
     ASSERT_TRUE(started.ok()) << platform::describe(started.error());
     platform::Child& child = started.value();
     std::optional<platform::PipeWriter> hold = child.take_stdin();
@@ -154,7 +152,7 @@ TEST(SampleOutputError, MainThreadFailureReportToGoneReaderStillEndsWithStatus10
     command.stdin_mode = platform::Stdio::Null;
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::BrokenPipe;
-    const e2e::ProgramRun run = e2e::run_program(command);
+    const e2e::ProgramRun run = e2e::clean_run(command);
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
 }

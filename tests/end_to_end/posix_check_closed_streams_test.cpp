@@ -57,7 +57,7 @@ TEST_P(CheckWithClosedStreams, EndsAsAnOutputError) {
         setup.out = -1;
         setup.err = row.err;
         const ProgramRun ending =
-            e2e::run_program(check_program, invocation.args, invocation.env, {.posix = setup});
+            e2e::clean_run(check_program, invocation.args, invocation.env, {.posix = setup});
         EXPECT_EQ(ending.failed_step, "");
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);

@@ -67,7 +67,7 @@ TEST_P(SampleColourTerminal, ColoursResultWordsAsTheDatabaseSays) {
     const TerminalCase& c = GetParam();
     std::vector<std::string> args = c.extra_args;
     args.insert(args.end(), mixed_results.begin(), mixed_results.end());
-    const e2e::ProgramRun ending = e2e::run_program(program, args, {{"TERM", c.term}}, in_terminal);
+    const e2e::ProgramRun ending = e2e::clean_run(program, args, {{"TERM", c.term}}, in_terminal);
     EXPECT_EQ(e2e::mask_run_figures(ending.out), mixed_report(c.colours, c.captured));
     EXPECT_EQ(ending.out.find('\0'), std::string::npos) << "a padding byte reached the terminal";
     EXPECT_EQ(ending.status, 101);
@@ -95,7 +95,7 @@ TEST(SampleColourTerminalTimes, SuffixTakesTheColourOfTheThresholdReached) {
     for (const Row& row : {Row{"50,100", xterm_256color.red}, Row{"100,60000", xterm_256color.yellow},
                            Row{"60000,120000", ""}}) {
         SCOPED_TRACE(row.limits);
-        const e2e::ProgramRun ending = e2e::run_program(
+        const e2e::ProgramRun ending = e2e::clean_run(
             program, {"-Z", "unstable-options", "--report-time", "--test-threads", "1", "slow_sleeps_200ms"},
             {{"TERM", "xterm-256color"}, {"ALLOW_UNSTABLE_OPTIONS", "1"}, {"TEST_TIME_UNIT", row.limits}}, in_terminal);
         const std::string suffix = row.colour.empty() ? " <X.XXXs>" : row.colour + " <X.XXXs>" + xterm_256color.reset;
@@ -120,7 +120,7 @@ TEST(SampleColourFile, AlwaysColoursAFileWhenTheTerminalIsKnown) {
         std::vector<std::string> args = {"--color", "always"};
         args.insert(args.end(), mixed_results.begin(), mixed_results.end());
         const e2e::ProgramRun ending =
-            e2e::run_program(program, args, {{"TERM", term}}, {.posix = PosixSetup{.out = file}});
+            e2e::clean_run(program, args, {{"TERM", term}}, {.posix = PosixSetup{.out = file}});
         close(file);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, "");

@@ -31,7 +31,7 @@ TEST(Coverage, CountsAreWrittenAfterARunAndAListing) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"--list"}, {"--exact", "no_such_test"}}) {
         test_support::TempDir counts("coverage");
-        const e2e::ProgramRun run = e2e::run_program(COVERAGE_SUITE_PATH, args, {{"GCOV_PREFIX", counts.path()}});
+        const e2e::ProgramRun run = e2e::clean_run(COVERAGE_SUITE_PATH, args, {{"GCOV_PREFIX", counts.path()}});
         SCOPED_TRACE(args.empty() ? "run" : args[0]);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(counts_written(counts.path()), expected);
@@ -41,7 +41,7 @@ TEST(Coverage, CountsAreWrittenAfterARunAndAListing) {
 const e2e::EnvList leak_detection = {{"ASAN_OPTIONS", "detect_leaks=1"}};
 
 TEST(LeakCheck, ALeakFailsAPassingRunWithTheSanitizersReport) {
-    const e2e::ProgramRun run = e2e::run_program(LEAK_SUITE_PATH, {"--exact", "leaks_400_bytes"}, leak_detection);
+    const e2e::ProgramRun run = e2e::clean_run(LEAK_SUITE_PATH, {"--exact", "leaks_400_bytes"}, leak_detection);
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(e2e::mask_run_figures(run.out),
               "\nrunning 1 test\ntest leaks_400_bytes ... ok\n" + summary(true, 1, 0, 0, 0, 1));

@@ -21,12 +21,10 @@
 
 #include "clean_run.hpp"
 #include "interrupt_support.hpp"
-#include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "run_processes.hpp"
+#include "tests/support/posix_environment.hpp"
 #include "tests/support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -51,12 +49,16 @@ bool stop_requested(const std::string& temp_dir) {
 
 bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// The check, with TMPDIR at temp_dir and the tool's fault set; standard
-// input the null device, standard output and error the file at log_path.
+// The check, with TMPDIR at temp_dir and the tool's fault set and no other
+// setting of ours; standard input the null device, standard output and
+// error the file at log_path.
 std::optional<pid_t> start_check(const std::string& temp_dir, const std::string& log_path) {
-    e2e::clear_inherited_settings();
-    (void)platform::set_env("TMPDIR", temp_dir);
-    (void)platform::set_env("NELK_FAULT", "ignore_stop");
+    platform::Command command = e2e::without_inherited_settings({});
+    command.env = {{"TMPDIR", temp_dir}, {"NELK_FAULT", "ignore_stop"}};
+    std::vector<std::string> environment = test_support::child_environment(command);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -65,10 +67,8 @@ std::optional<pid_t> start_check(const std::string& temp_dir, const std::string&
     std::string program = check_program;
     char* argv[] = {program.data(), nullptr};
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    (void)platform::unset_env("TMPDIR");
-    (void)platform::unset_env("NELK_FAULT");
     if (rc != 0) return std::nullopt;
     return pid;
 }

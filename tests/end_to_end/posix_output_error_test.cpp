@@ -43,7 +43,7 @@ TEST(SampleOutputErrorPosix, FullDeviceEndsListingAndRun) {
     for (const std::vector<std::string>& args : listing_and_run) {
         SCOPED_TRACE(args.back());
         const ProgramRun ending =
-            e2e::run_program(e2e::sample::program, args, {}, {.posix = PosixSetup{.out = full}});
+            e2e::clean_run(e2e::sample::program, args, {}, {.posix = PosixSetup{.out = full}});
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, io_error(ENOSPC));
@@ -55,7 +55,7 @@ TEST(SampleOutputErrorPosix, ClosedStandardOutputEndsListingAndRun) {
     for (const std::vector<std::string>& args : listing_and_run) {
         SCOPED_TRACE(args.back());
         const ProgramRun ending =
-            e2e::run_program(e2e::sample::program, args, {}, {.posix = PosixSetup{.out = test_support::closed}});
+            e2e::clean_run(e2e::sample::program, args, {}, {.posix = PosixSetup{.out = test_support::closed}});
         EXPECT_EQ(ending.signal, 0);
         EXPECT_EQ(ending.status, 101);
         EXPECT_EQ(ending.err, io_error(EBADF));
@@ -109,7 +109,7 @@ TEST_P(SampleLogFileFault, EndsWithTheErrorAndKeepsWhatWasWritten) {
     args.insert(args.end(), row.args.begin(), row.args.end());
     PosixSetup setup;
     setup.file_size_limit = row.size_limit;
-    const ProgramRun ending = e2e::run_program(e2e::sample::program, args, {}, {.posix = setup});
+    const ProgramRun ending = e2e::clean_run(e2e::sample::program, args, {}, {.posix = setup});
     EXPECT_EQ(ending.signal, 0);
     EXPECT_EQ(ending.status, 101);
     EXPECT_EQ(ending.out, row.out);
@@ -158,7 +158,7 @@ TEST_F(SampleLogDirectory, ReadOnlyDirectoryEndsListingAndRunBeforeAnyOutput) {
         SCOPED_TRACE(rest.back());
         std::vector<std::string> args = {"--logfile", log_};
         args.insert(args.end(), rest.begin(), rest.end());
-        const ProgramRun ending = e2e::run_program(e2e::sample::program, args, {}, {.posix = setup});
+        const ProgramRun ending = e2e::clean_run(e2e::sample::program, args, {}, {.posix = setup});
         const std::string unavailable = test_support::other_user_unavailable(ending);
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
         EXPECT_EQ(ending.failed_step, "");
@@ -208,7 +208,7 @@ TEST_P(SampleMainThreadReport, EndsWithStatus101WithoutStandardError) {
         // builds).
         e2e::EnvList env = row.env;
         if (row.process_limit) env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-        const ProgramRun ending = e2e::run_program(e2e::sample::program, row.args, env, {.posix = setup});
+        const ProgramRun ending = e2e::clean_run(e2e::sample::program, row.args, env, {.posix = setup});
         const std::string unavailable = test_support::other_user_unavailable(ending);
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
         EXPECT_EQ(ending.failed_step, "") << std::strerror(ending.error);
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SampleLogDirectory, ClosedStandardStreamIsNotTakenByTheLogFile) {
     PosixSetup no_err;
     no_err.err = -1;
-    const ProgramRun report = e2e::run_program(
+    const ProgramRun report = e2e::clean_run(
         e2e::sample::program, {"--logfile", log_, "--nocapture", "--exact", "fail_assert_eq"}, {}, {.posix = no_err});
     EXPECT_EQ(report.signal, 0);
     EXPECT_EQ(report.status, 101);
@@ -250,7 +250,7 @@ TEST_F(SampleLogDirectory, ClosedStandardStreamIsNotTakenByTheLogFile) {
     PosixSetup no_out;
     no_out.out = -1;
     const ProgramRun run =
-        e2e::run_program(e2e::sample::program, {"--logfile", log_, "--exact", "pass_simple"}, {}, {.posix = no_out});
+        e2e::clean_run(e2e::sample::program, {"--logfile", log_, "--exact", "pass_simple"}, {}, {.posix = no_out});
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.err, io_error(EBADF));

@@ -47,7 +47,7 @@ protected:
         // which the limit leaves no room for (AddressSanitizer builds).
         e2e::EnvList limited_env = env;
         limited_env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-        e2e::ProgramRun ending = e2e::run_program(e2e::sample::program, args, limited_env, {.posix = setup});
+        e2e::ProgramRun ending = e2e::clean_run(e2e::sample::program, args, limited_env, {.posix = setup});
         skipped_ = test_support::other_user_unavailable(ending);
         if (skipped_.empty()) {
             // execve fails with EAGAIN when the uid already runs something.
@@ -113,7 +113,7 @@ TEST_P(ThreadLimitReport, IsThatOfARunWithThreadsToSpare) {
 
     const e2e::ProgramRun starved = run_starved(starved_args, row.env);
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
-    const e2e::ProgramRun reference = e2e::run_program(e2e::sample::program, reference_args, row.env);
+    const e2e::ProgramRun reference = e2e::clean_run(e2e::sample::program, reference_args, row.env);
     ASSERT_EQ(reference.status, 101) << reference.err;
     EXPECT_EQ(starved.status, 101);
     EXPECT_EQ(starved.err, "");

@@ -11,7 +11,7 @@ void expect_matches(const ProgramRun& run, const RunCase& row) {
 }
 
 void expect_run(const std::string& program, const RunCase& row) {
-    expect_matches(run_program(program, row.args, row.env), row);
+    expect_matches(clean_run(program, row.args, row.env), row);
 }
 
 }  // namespace e2e

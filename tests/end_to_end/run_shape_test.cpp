@@ -79,7 +79,7 @@ class SampleFinishingOrder : public ::testing::TestWithParam<RunCase> {};
 TEST_P(SampleFinishingOrder, PrintsEveryByte) {
     const RunCase& row = GetParam();
     e2e::expect_matches(
-        e2e::run_program(program, row.args, row.env, {.input_open_until = "slow_sleeps_50ms_then_fails"}), row);
+        e2e::clean_run(program, row.args, row.env, {.input_open_until = "slow_sleeps_50ms_then_fails"}), row);
 }
 
 const e2e::EnvList held = {{"SAMPLE_WAIT_FOR_STDIN_END", "1"}};

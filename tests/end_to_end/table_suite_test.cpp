@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The JUnit class of a row is its table, the name its row.
 TEST(TableSuiteReports, JunitNamesTheTableAndTheRow) {
-    const e2e::ProgramRun run = e2e::run_program(
+    const e2e::ProgramRun run = e2e::clean_run(
         program, {"-Z", "unstable-options", "--format", "junit", "--exact", "parses::hex"}, {e2e::unlocked});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("<testcase classname=\"parses\" name=\"hex\""), std::string::npos) << run.out;
@@ -139,12 +139,12 @@ std::map<std::string, int> tests_that_ran(const std::string& out) {
 
 TEST(Shards, EachSelectedTestRunsInExactlyOneShard) {
     const std::vector<std::string> args = {"--test-threads", "1", "parses::", "joins::"};
-    const std::map<std::string, int> whole = tests_that_ran(e2e::run_program(program, args).out);
+    const std::map<std::string, int> whole = tests_that_ran(e2e::clean_run(program, args).out);
     ASSERT_EQ(whole.size(), 7u);
     std::map<std::string, int> over_shards;
     for (const char* index : {"0", "1", "2"}) {
         const e2e::ProgramRun run =
-            e2e::run_program(program, args, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", index}});
+            e2e::clean_run(program, args, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", index}});
         for (const auto& [name, count] : tests_that_ran(run.out)) over_shards[name] += count;
     }
     EXPECT_EQ(over_shards, whole);
@@ -171,7 +171,7 @@ TEST(Shards, ListingListsEveryTest) {
 
 TEST(Shards, AMalformedShardStopsTheRunBeforeAnyTest) {
     const e2e::ProgramRun run =
-        e2e::run_program(program, {"parses::"}, {{"TEST_TOTAL_SHARDS", "2"}, {"TEST_SHARD_INDEX", "2"}});
+        e2e::clean_run(program, {"parses::"}, {{"TEST_TOTAL_SHARDS", "2"}, {"TEST_SHARD_INDEX", "2"}});
     EXPECT_EQ(run.status, 101);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("thread 'main' ("), std::string::npos) << run.err;

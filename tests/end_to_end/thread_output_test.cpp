@@ -33,7 +33,7 @@ class ThreadOutput : public testing::TestWithParam<ThreadPrint> {};
 TEST_P(ThreadOutput, IsInTheStartingTestsCapturedOutputOnly) {
     const std::string test = GetParam().test;
     const std::string line = std::string(GetParam().line) + "\n";
-    e2e::ProgramRun run = e2e::run_program(program, {test, "--exact", "--show-output"});
+    e2e::ProgramRun run = e2e::clean_run(program, {test, "--exact", "--show-output"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("---- " + test + " stdout ----\n" + line), std::string::npos) << run.out;
     EXPECT_EQ(occurrences(run.out, line), 1u) << run.out;
@@ -43,7 +43,7 @@ TEST_P(ThreadOutput, IsInTheStartingTestsCapturedOutputOnly) {
 TEST_P(ThreadOutput, GoesStraightToStandardOutputWithoutCapture) {
     const std::string test = GetParam().test;
     const std::string line = std::string(GetParam().line) + "\n";
-    e2e::ProgramRun run = e2e::run_program(program, {test, "--exact", "--show-output", "--no-capture"});
+    e2e::ProgramRun run = e2e::clean_run(program, {test, "--exact", "--show-output", "--no-capture"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(occurrences(run.out, line), 1u) << run.out;
     EXPECT_EQ(run.out.find("---- " + test + " stdout ----"), std::string::npos) << run.out;
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(SampleSuite, ThreadOutput,
 // One test at a time, the test's name is out before the test runs, even
 // though the report holds its lines when standard output is no terminal.
 TEST(UncapturedOutput, ComesBetweenTheNameAndTheResultWithOneThread) {
-    e2e::ProgramRun run = e2e::run_program(program, {"print_with_printf", "--exact", "--test-threads", "1"});
+    e2e::ProgramRun run = e2e::clean_run(program, {"print_with_printf", "--exact", "--test-threads", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\ntest print_with_printf ... hello from printf\nok\n"), std::string::npos) << run.out;
 }

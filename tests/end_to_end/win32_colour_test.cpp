@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "clean_run.hpp"
 #include "masking.hpp"
 #include "platform/fs.hpp"
@@ -13,8 +19,38 @@
 
 namespace {
 
-// The paths and arguments here are ASCII.
+// The paths, arguments and variable names here are ASCII.
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// This process's environment block without the settings that a clean run
+// removes. The entries keep the system's order: Windows wants them sorted
+// by name, and taking some out keeps them so.
+std::wstring environment_without_settings() {
+    std::vector<std::wstring> removed;
+    for (const std::string& name : e2e::setting_names()) removed.push_back(widen(name));
+    wchar_t* strings = GetEnvironmentStringsW();
+    std::wstring block;
+    if (strings == nullptr) {
+        ADD_FAILURE() << "cannot read this process's environment";
+        return std::wstring(2, L'\0');
+    }
+    for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
+        // A name may start with '=' ("=C:=C:\dir"); the one that ends it comes later.
+        const std::wstring_view text(entry);
+        const std::wstring_view name = text.substr(0, text.find(L'=', 1));
+        const bool is_removed = std::any_of(removed.begin(), removed.end(), [&](const std::wstring& other) {
+            return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), other.data(),
+                                        static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+        });
+        if (is_removed) continue;
+        block += text;
+        block += L'\0';
+    }
+    FreeEnvironmentStringsW(strings);
+    if (block.empty()) block += L'\0';
+    block += L'\0';
+    return block;
+}
 
 TEST(SampleColourWin32, AlwaysIntoAFileWritesNoEscapeSequences) {
     const test_support::TempDir dir("e2e-colour-");
@@ -28,7 +64,7 @@ TEST(SampleColourWin32, AlwaysIntoAFileWritesNoEscapeSequences) {
                                      &inheritable, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(null_device, INVALID_HANDLE_VALUE);
 
-    e2e::clear_inherited_settings();
+    std::wstring environment = environment_without_settings();
     std::wstring command_line = L"\"" + widen(e2e::sample::program) +
                                 L"\" --color always --test-threads 1 fail_returns_status ignore_with_reason pass_simple";
     STARTUPINFOW startup{};
@@ -38,8 +74,8 @@ TEST(SampleColourWin32, AlwaysIntoAFileWritesNoEscapeSequences) {
     startup.hStdOutput = file;
     startup.hStdError = null_device;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                               &process));
+    ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                               environment.data(), nullptr, &startup, &process));
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);

@@ -4,11 +4,7 @@
 # whole), one that fails with a line that looks like a record's start, and
 # one that runs out of time. Every failing test's output comes out whole,
 # in order; the passing test's does not come out at all.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/shell_test.sh"
 
 cat >"$work/CMakeLists.txt" <<'PROJECT'
 cmake_minimum_required(VERSION 3.25)
@@ -20,10 +16,10 @@ add_test(NAME tricky_failure COMMAND sh -c "echo '1/4 Testing: passes'; echo 'Te
 add_test(NAME times_out COMMAND sh -c "echo before-timeout; exec sleep 60")
 set_tests_properties(times_out PROPERTIES TIMEOUT 1)
 PROJECT
-cmake -S "$work" -B "$work/build" >/dev/null
+cmake -S "$work" -B "$work/build" >/dev/null || fail "the project does not configure"
 (cd "$work/build" && ctest >/dev/null 2>&1) && fail "the project's tests all passed"
 
-"$root/scripts/failed-test-output.sh" "$work/build" >"$work/out.txt"
+"$root/scripts/failed-test-output.sh" "$work/build" >"$work/out.txt" || fail "failed-test-output.sh failed"
 out=$work/out.txt
 
 grep -q "passing-output" "$out" && fail "the passing test's output was printed"
@@ -41,4 +37,4 @@ grep -qx "before-timeout" "$out" || fail "the timed-out test's output is missing
 status=0
 "$root/scripts/failed-test-output.sh" "$work" >/dev/null 2>"$work/err.txt" || status=$?
 [ "$status" -ne 0 ] && grep -q "no CTest log" "$work/err.txt" || fail "no error for a directory without a CTest log"
-echo "failed test output: all checks passed"
+end_test "failed test output: all checks passed"

@@ -4,11 +4,9 @@
 # cannot take fails to compile with one line that names the missing
 # operation, and one given values that compare but do not print compiles.
 # Usage: public_headers.sh CXX PUBLIC_INCLUDE_DIR
-set -uo pipefail
+. "$(dirname "$0")/../support/shell_test.sh"
 cxx=$1
 include=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 failed=0
 for header in "$include"/harness/*.hpp; do

@@ -62,8 +62,7 @@ private:
 
 TEST(NelkClaimedRead, ListenerDeliversAMessageThatItCouldNotReadAtFirst) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("patient", 10);
-    wait_until_live(sandbox, "patient");
+    auto [listener, session] = sandbox.listen_live("patient", 10);
     UnreadableMessage message(sandbox, "patient", ".stream");
     ASSERT_NO_FATAL_FAILURE(message.queue());
     std::string body = unique_token("late");
@@ -77,15 +76,12 @@ TEST(NelkClaimedRead, ListenerDeliversAMessageThatItCouldNotReadAtFirst) {
 TEST(NelkClaimedRead, HookCheckDeliversAMessageThatItCouldNotReadAtFirst) {
     NelkSandbox sandbox;
     // With hook_only the listener leaves the message to hook-check.
-    RunningListener listener = sandbox.listen("patient", 10, "hook_only");
-    wait_until_live(sandbox, "patient");
-    std::string session = sandbox.wait_for_session("patient");
+    const auto [listener, session] = sandbox.listen_live("patient", 10, "hook_only");
     UnreadableMessage message(sandbox, "patient", ".hook");
     ASSERT_NO_FATAL_FAILURE(message.queue());
 
     ProgramRun hook;
-    std::thread host([&] { hook = sandbox.run({"hook-check"}, NelkSandbox::payload_for(session), "",
-                                              {{"NELK_SESSION_ID", session}}); });
+    std::thread host([&] { hook = sandbox.hook_check_for(session); });
     std::string body = unique_token("late");
     message.make_readable_late(body);
     host.join();
@@ -98,8 +94,7 @@ TEST(NelkClaimedRead, HookCheckDeliversAMessageThatItCouldNotReadAtFirst) {
 // that it exits within the time stop waits for it however many there are.
 TEST(NelkClaimedRead, ListenerGivingUpSeveralMessagesStillEndsWithinStopsWait) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("patient", 10);
-    wait_until_live(sandbox, "patient");
+    auto [listener, session] = sandbox.listen_live("patient", 10);
     const UnreadableMessage first(sandbox, "patient", ".stream", "00000000000000000001-1-0");
     const UnreadableMessage second(sandbox, "patient", ".stream", "00000000000000000002-1-0");
     ASSERT_NO_FATAL_FAILURE(first.queue());

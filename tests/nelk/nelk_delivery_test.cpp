@@ -12,26 +12,26 @@
 namespace nelk_test {
 namespace {
 
-TEST(NelkListener, PublishesItsSessionBeforeAnythingElse) {
+TEST(NelkListener, PublishesItsSessionOnlyOnceItCanTakeAMessage) {
     NelkSandbox sandbox;
     RunningListener first = sandbox.listen("first", 10);
     RunningListener second = sandbox.listen("second", 10);
-    wait_until_live(sandbox, "first");
-    wait_until_live(sandbox, "second");
 
-    // info.json is written before the record, so a ready listener always
-    // has its session published.
+    // info.json comes last: whoever has read the session may send at once,
+    // and a send finds the listener by its record.
     std::string first_session = sandbox.wait_for_session("first");
+    EXPECT_TRUE(platform::path_exists(sandbox.record_path("first"))) << "session published before the record";
     std::string second_session = sandbox.wait_for_session("second");
+    EXPECT_TRUE(platform::path_exists(sandbox.record_path("second"))) << "session published before the record";
     EXPECT_EQ(first_session.rfind("sess-", 0), 0u) << first_session;
     EXPECT_FALSE(second_session.empty());
     EXPECT_NE(first_session, second_session);
+    EXPECT_EQ(sandbox.send("first", unique_token("body")).status, 0);
 }
 
 TEST(NelkDelivery, ListenerPrintsEachSentMessageOnceAndStopWaitsForItsExit) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("alpha", 10);
-    wait_until_live(sandbox, "alpha");
+    auto [listener, session] = sandbox.listen_live("alpha", 10);
 
     std::string first = unique_token("first");
     std::string second = unique_token("second");
@@ -58,8 +58,7 @@ TEST(NelkSend, FailsWithAMessageWhenNoListenerIsLive) {
     EXPECT_NE(never_started.status, 0);
     EXPECT_NE(never_started.err.find("ghost"), std::string::npos) << never_started.err;
 
-    RunningListener listener = sandbox.listen("gone", 10);
-    wait_until_live(sandbox, "gone");
+    const LiveListener gone = sandbox.listen_live("gone", 10);
     EXPECT_EQ(sandbox.stop("gone").status, 0);
     ProgramRun after_stop = sandbox.send("gone", unique_token("body"));
     EXPECT_NE(after_stop.status, 0);
@@ -69,17 +68,15 @@ TEST(NelkSend, FailsWithAMessageWhenNoListenerIsLive) {
 TEST(NelkHookCheck, ClaimsAPendingMessageOnce) {
     NelkSandbox sandbox;
     // With hook_only the listener leaves every message to hook-check.
-    RunningListener listener = sandbox.listen("hooked", 5, "hook_only");
-    wait_until_live(sandbox, "hooked");
-    std::string session = sandbox.wait_for_session("hooked");
+    auto [listener, session] = sandbox.listen_live("hooked", 5, "hook_only");
     // Bytes a text-mode reader would fold or stop at must arrive unchanged.
     std::string body = unique_token("body") + "\r\nsecond\x1a line";
     ASSERT_EQ(sandbox.send("hooked", body).status, 0);
 
-    ProgramRun first = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    ProgramRun first = sandbox.hook_check_for(session);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "message from racesender: " + body.substr(0, body.find('\r')) + "\\r\\nsecond\x1a line\n");
-    ProgramRun second = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    ProgramRun second = sandbox.hook_check_for(session);
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, "");
 
@@ -89,11 +86,8 @@ TEST(NelkHookCheck, ClaimsAPendingMessageOnce) {
 
 TEST(NelkHookCheck, DeliversNothingUnlessPayloadAndSessionAgree) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("picky", 5, "hook_only");
-    wait_until_live(sandbox, "picky");
-    std::string session = sandbox.wait_for_session("picky");
-    std::string body = unique_token("body");
-    ASSERT_EQ(sandbox.send("picky", body).status, 0);
+    const auto [listener, session] = sandbox.listen_live("picky", 5, "hook_only");
+    const std::string body = sandbox.send_token("picky");
 
     struct Case {
         const char* what;
@@ -114,18 +108,17 @@ TEST(NelkHookCheck, DeliversNothingUnlessPayloadAndSessionAgree) {
         EXPECT_NE(hook.err, "") << c.what << ": no warning";
     }
     // Agreeing on a session nobody has is no error, and delivers nothing.
-    ProgramRun unknown = sandbox.hook_check("sess-nobody", NelkSandbox::payload_for("sess-nobody"));
+    ProgramRun unknown = sandbox.hook_check_for("sess-nobody");
     EXPECT_EQ(unknown.status, 0);
     EXPECT_EQ(unknown.out, "");
 
     // Nothing above took the message.
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session)).out, line_for(body));
+    EXPECT_EQ(sandbox.hook_check_for(session).out, line_for(body));
 }
 
 TEST(NelkListener, ExitsByItselfWhenItsStateIsRemoved) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("orphan", 10);
-    wait_until_live(sandbox, "orphan");
+    auto [listener, session] = sandbox.listen_live("orphan", 10);
     platform::remove_tree(sandbox.state_home());
     EXPECT_TRUE(listener.wait_for_exit()) << "an orphaned listener kept running";
 }
@@ -169,9 +162,9 @@ TEST(NelkRace, EachMessageComesOutExactlyOnceOverBothPaths) {
     std::vector<RunningListener> running;
     std::vector<std::string> sessions;
     for (const auto& [name, pulse] : listeners) {
-        running.push_back(sandbox.listen(name, pulse));
-        wait_until_live(sandbox, name);
-        sessions.push_back(sandbox.wait_for_session(name));
+        LiveListener live = sandbox.listen_live(name, pulse);
+        running.push_back(std::move(live.listener));
+        sessions.push_back(live.session);
     }
 
     std::vector<std::string> bodies;

@@ -46,8 +46,7 @@ TEST(NelkFaults, SessionFileFaultsBendInfoJson) {
              EXPECT_NE(session.find('"'), std::string::npos) << session;
              EXPECT_NE(session.find('\\'), std::string::npos) << session;
          }},
-        // Without the fault info.json comes before the record, so a ready
-        // listener has it.
+        // Read once the listener has ended, when it would have written it.
         {"info_never", [](const std::string& bytes) { EXPECT_EQ(bytes, ""); }},
         // The listener says when it started and when it published.
         {"info_late",
@@ -65,8 +64,12 @@ TEST(NelkFaults, SessionFileFaultsBendInfoJson) {
         if (std::string(c.fault) == "info_late") {
             EXPECT_NE(sandbox.wait_for_session(c.fault), "") << "the late info.json never came";
         }
-        c.check(read_bytes(sandbox.info_path(c.fault)));
+        // The listener publishes its session after it records itself, so
+        // the file is read once the listener has ended: whatever it was to
+        // write is there then.
         EXPECT_EQ(sandbox.stop(c.fault).status, 0);
+        EXPECT_TRUE(listener.wait_for_exit()) << "the listener did not end after stop";
+        c.check(read_bytes(sandbox.info_path(c.fault)));
     }
 }
 
@@ -84,11 +87,8 @@ TEST(NelkFaults, ListenerLineFaultsShapeTheStream) {
     NelkSandbox sandbox;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        RunningListener listener = sandbox.listen(c.fault, 5, c.fault);
-        wait_until_live(sandbox, c.fault);
-        std::string body = unique_token("body");
-        ASSERT_EQ(sandbox.send(c.fault, body, c.fault).status, 0);
-        std::string expected = c.expected(body);
+        auto [listener, session] = sandbox.listen_live(c.fault, 5, c.fault);
+        std::string expected = c.expected(sandbox.send_token(c.fault, "body", c.fault));
         EXPECT_TRUE(listener.wait_for_output(expected)) << listener.output();
         EXPECT_EQ(sandbox.stop(c.fault).status, 0);
         EXPECT_EQ(listener.finish(), expected);
@@ -97,8 +97,7 @@ TEST(NelkFaults, ListenerLineFaultsShapeTheStream) {
 
 TEST(NelkFaults, SendFailReadsItsInputAndExitsThree) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("refusing", 5);
-    wait_until_live(sandbox, "refusing");
+    auto [listener, session] = sandbox.listen_live("refusing", 5);
     // Far more than a pipe holds: a sender that stopped reading early would
     // break the writer.
     std::string body = unique_token("body") + std::string(1 << 20, 'x');
@@ -111,7 +110,7 @@ TEST(NelkFaults, SendFailReadsItsInputAndExitsThree) {
 
 TEST(NelkFaults, HookExit1FailsTheHook) {
     NelkSandbox sandbox;
-    ProgramRun hook = sandbox.hook_check("sess-1", NelkSandbox::payload_for("sess-1"), "hook_exit1");
+    ProgramRun hook = sandbox.hook_check_for("sess-1", "hook_exit1");
     EXPECT_EQ(hook.status, 1);
     EXPECT_EQ(hook.out, "");
 }
@@ -119,51 +118,35 @@ TEST(NelkFaults, HookExit1FailsTheHook) {
 TEST(NelkFaults, BothDeliversOnBothPathsWhicheverComesFirst) {
     NelkSandbox sandbox;
     // The listener prints first; hook-check then still prints what it took.
-    RunningListener streaming = sandbox.listen("streaming", 5, "both");
-    wait_until_live(sandbox, "streaming");
-    std::string streaming_session = sandbox.wait_for_session("streaming");
-    std::string first = unique_token("first");
-    ASSERT_EQ(sandbox.send("streaming", first, "both").status, 0);
-    ASSERT_TRUE(streaming.wait_for_output(line_for(first))) << streaming.output();
-    EXPECT_EQ(sandbox.hook_check(streaming_session, NelkSandbox::payload_for(streaming_session), "both").out,
-              line_for(first));
+    LiveListener streaming = sandbox.listen_live("streaming", 5, "both");
+    const std::string first = sandbox.send_token("streaming", "first", "both");
+    ASSERT_TRUE(streaming.listener.wait_for_output(line_for(first))) << streaming.listener.output();
+    EXPECT_EQ(sandbox.hook_check_for(streaming.session, "both").out, line_for(first));
 
     // The message is still pending; hook-check prints it without taking it.
-    RunningListener waiting = sandbox.listen("waiting", 5, "hook_only");
-    wait_until_live(sandbox, "waiting");
-    std::string waiting_session = sandbox.wait_for_session("waiting");
-    std::string second = unique_token("second");
-    ASSERT_EQ(sandbox.send("waiting", second).status, 0);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(sandbox.hook_check(waiting_session, NelkSandbox::payload_for(waiting_session), "both").out,
-                  line_for(second));
-    }
+    const LiveListener waiting = sandbox.listen_live("waiting", 5, "hook_only");
+    const std::string second = sandbox.send_token("waiting", "second");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(sandbox.hook_check_for(waiting.session, "both").out, line_for(second));
     EXPECT_EQ(sandbox.stop("streaming").status, 0);
     EXPECT_EQ(sandbox.stop("waiting").status, 0);
 }
 
 TEST(NelkFaults, NeitherLeavesTheMessagePending) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("silent", 5, "neither");
-    wait_until_live(sandbox, "silent");
-    std::string session = sandbox.wait_for_session("silent");
-    std::string body = unique_token("body");
-    ASSERT_EQ(sandbox.send("silent", body, "neither").status, 0);
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "neither").out, "");
+    auto [listener, session] = sandbox.listen_live("silent", 5, "neither");
+    const std::string body = sandbox.send_token("silent", "body", "neither");
+    EXPECT_EQ(sandbox.hook_check_for(session, "neither").out, "");
     EXPECT_EQ(sandbox.stop("silent", "neither").status, 0);
     EXPECT_EQ(listener.finish(), "");
     // Still there for a working hook-check.
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session)).out, line_for(body));
+    EXPECT_EQ(sandbox.hook_check_for(session).out, line_for(body));
 }
 
 TEST(NelkFaults, AfterStopDeliversOnlyWhenStopped) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("late", 5, "after_stop");
-    wait_until_live(sandbox, "late");
-    std::string session = sandbox.wait_for_session("late");
-    std::string body = unique_token("body");
-    ASSERT_EQ(sandbox.send("late", body, "after_stop").status, 0);
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "after_stop").out, "");
+    auto [listener, session] = sandbox.listen_live("late", 5, "after_stop");
+    const std::string body = sandbox.send_token("late", "body", "after_stop");
+    EXPECT_EQ(sandbox.hook_check_for(session, "after_stop").out, "");
     EXPECT_EQ(listener.output(), "");
     EXPECT_EQ(sandbox.stop("late", "after_stop").status, 0);
     EXPECT_EQ(listener.finish(), line_for(body));
@@ -177,17 +160,13 @@ TEST(NelkFaults, RacyFaultsDeliverOnceWhenTheListenerIsAlone) {
         SCOPED_TRACE(fault);
         NelkSandbox sandbox;
         const std::vector<std::pair<std::string, std::string>> every_ack_late{{"NELK_LATE_ACK_ONE_IN", "1"}};
-        RunningListener listener = sandbox.listen("racy", 5, fault, every_ack_late);
-        wait_until_live(sandbox, "racy");
-        std::string session = sandbox.wait_for_session("racy");
-        std::string first = unique_token("first");
-        std::string second = unique_token("second");
-        ASSERT_EQ(sandbox.send("racy", first, fault).status, 0);
-        ASSERT_EQ(sandbox.send("racy", second, fault).status, 0);
+        auto [listener, session] = sandbox.listen_live("racy", 5, fault, every_ack_late);
+        const std::string first = sandbox.send_token("racy", "first", fault);
+        const std::string second = sandbox.send_token("racy", "second", fault);
         ASSERT_TRUE(listener.wait_for_output(line_for(second))) << listener.output();
         EXPECT_EQ(sandbox.stop("racy", fault).status, 0);
         EXPECT_EQ(listener.finish(), line_for(first) + line_for(second));
-        EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), fault).out, "");
+        EXPECT_EQ(sandbox.hook_check_for(session, fault).out, "");
     }
 }
 
@@ -199,31 +178,24 @@ TEST(NelkFaults, LateAckLeavesTheMessagePendingForTheAcknowledgementsLength) {
     NelkSandbox sandbox;
     const std::vector<std::pair<std::string, std::string>> every_ack_a_minute{{"NELK_LATE_ACK_ONE_IN", "1"},
                                                                              {"NELK_LATE_ACK_MS", "60000"}};
-    RunningListener listener = sandbox.listen("late", 5, "late_ack", every_ack_a_minute);
-    wait_until_live(sandbox, "late");
-    std::string session = sandbox.wait_for_session("late");
-    std::string body = unique_token("body");
-    ASSERT_EQ(sandbox.send("late", body, "late_ack").status, 0);
+    auto [listener, session] = sandbox.listen_live("late", 5, "late_ack", every_ack_a_minute);
+    const std::string body = sandbox.send_token("late", "body", "late_ack");
     ASSERT_TRUE(listener.wait_for_output(line_for(body))) << listener.output();
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "late_ack").out, line_for(body));
+    EXPECT_EQ(sandbox.hook_check_for(session, "late_ack").out, line_for(body));
 }
 
 TEST(NelkFaults, CheckThenClaimHookCheckTakesWhatItPrints) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("racy", 5, "check_then_claim,hook_only");
-    wait_until_live(sandbox, "racy");
-    std::string session = sandbox.wait_for_session("racy");
-    std::string body = unique_token("body");
-    ASSERT_EQ(sandbox.send("racy", body).status, 0);
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "check_then_claim").out, line_for(body));
-    EXPECT_EQ(sandbox.hook_check(session, NelkSandbox::payload_for(session), "check_then_claim").out, "");
+    const auto [listener, session] = sandbox.listen_live("racy", 5, "check_then_claim,hook_only");
+    const std::string body = sandbox.send_token("racy");
+    EXPECT_EQ(sandbox.hook_check_for(session, "check_then_claim").out, line_for(body));
+    EXPECT_EQ(sandbox.hook_check_for(session, "check_then_claim").out, "");
     EXPECT_EQ(sandbox.stop("racy").status, 0);
 }
 
 TEST(NelkFaults, IgnoreStopOutlastsStopsBound) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("stubborn", 10, "ignore_stop");
-    wait_until_live(sandbox, "stubborn");
+    auto [listener, session] = sandbox.listen_live("stubborn", 10, "ignore_stop");
     ProgramRun stopped = sandbox.stop("stubborn");
     EXPECT_EQ(stopped.status, 0);
     EXPECT_NE(stopped.err.find("still running"), std::string::npos) << stopped.err;
@@ -269,18 +241,15 @@ TEST(NelkFaults, DaemonFaultsLeaveAProcessHoldingTheCallsOutputUntilTheHomeIsGon
 
 TEST(NelkFaults, SessionQuoteIsFoundOnlyFromAValidPayload) {
     NelkSandbox sandbox;
-    RunningListener listener = sandbox.listen("quoted", 5, "session_quote,hook_only");
-    wait_until_live(sandbox, "quoted");
-    std::string session = sandbox.wait_for_session("quoted");
-    std::string body = unique_token("body");
-    ASSERT_EQ(sandbox.send("quoted", body).status, 0);
+    const auto [listener, session] = sandbox.listen_live("quoted", 5, "session_quote,hook_only");
+    const std::string body = sandbox.send_token("quoted");
 
     // The session pasted into the payload unescaped breaks the JSON.
     ProgramRun raw = sandbox.hook_check(session, "{\"session_id\":\"" + session + "\"}");
     EXPECT_EQ(raw.status, 0);
     EXPECT_EQ(raw.out, "");
     EXPECT_NE(raw.err, "");
-    ProgramRun valid = sandbox.hook_check(session, NelkSandbox::payload_for(session));
+    ProgramRun valid = sandbox.hook_check_for(session);
     EXPECT_EQ(valid.status, 0);
     EXPECT_EQ(valid.out, line_for(body));
     EXPECT_EQ(sandbox.stop("quoted").status, 0);

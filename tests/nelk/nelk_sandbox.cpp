@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "platform/fs.hpp"
 #include "tests/nelk/wait_support.hpp"
@@ -31,6 +33,8 @@ platform::Command NelkSandbox::command(const std::vector<std::string>& args, std
     command.args = args;
     command.env = {{"HOME", root()}, {"USERPROFILE", root()}, {"QEV_HOME", state_home_},
                    {"NELK_FAULT", std::string(faults)}};
+    // The tool's other settings come from the test alone, as extra pairs.
+    command.removed_env = {"NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS", "NELK_SESSION_ID"};
     // The listener's diagnostics show up beside the test's own output.
     command.stderr_mode = platform::Stdio::Inherit;
     return command;
@@ -118,9 +122,36 @@ std::string NelkSandbox::wait_for_session(std::string_view name) const {
     return session;
 }
 
+bool NelkSandbox::becomes_live(std::string_view name) const {
+    return eventually([&] { return platform::path_exists(record_path(name)); });
+}
+
+LiveListener NelkSandbox::listen_live(std::string_view name, int pulse_ms, std::string_view faults,
+                                      const EnvList& extra_env) const {
+    RunningListener listener = listen(name, pulse_ms, faults, extra_env);
+    const std::string shown(name);
+    if (!becomes_live(name)) throw std::runtime_error("listener " + shown + " never recorded itself");
+    std::string session = wait_for_session(name);
+    if (session.empty()) throw std::runtime_error("listener " + shown + " never published its session");
+    return LiveListener{std::move(listener), std::move(session)};
+}
+
+std::string NelkSandbox::send_token(std::string_view name, std::string_view prefix, std::string_view faults) const {
+    std::string token = unique_token(prefix);
+    const ProgramRun sent = send(name, token, faults);
+    if (sent.status != 0) {
+        throw std::runtime_error("send to " + std::string(name) + " ended with status " + std::to_string(sent.status) +
+                                 ": " + sent.err);
+    }
+    return token;
+}
+
+ProgramRun NelkSandbox::hook_check_for(const std::string& session_id, std::string_view faults) const {
+    return hook_check(session_id, payload_for(session_id), faults);
+}
+
 void wait_until_live(const NelkSandbox& sandbox, const std::string& name) {
-    ASSERT_TRUE(eventually([&] { return platform::path_exists(sandbox.record_path(name)); }))
-        << "listener " << name << " never recorded itself";
+    ASSERT_TRUE(sandbox.becomes_live(name)) << "listener " << name << " never recorded itself";
 }
 
 }  // namespace nelk_test

@@ -14,7 +14,15 @@
 
 namespace nelk_test {
 
+using test_support::EnvList;
 using test_support::ProgramRun;
+
+// What nearly every test starts from: a listener that is live (it has
+// recorded itself, so a send finds it) and has published its session.
+struct LiveListener {
+    RunningListener listener;
+    std::string session;
+};
 
 // A started nelk call that waits for its input: lets a test start a process
 // ahead of time, so that only reading its input stands between the call and
@@ -42,7 +50,9 @@ public:
 
     // Runs nelk to its end with the input on standard input. faults becomes
     // NELK_FAULT, which is always set so that the caller's environment never
-    // switches a fault on.
+    // switches a fault on; the tool's other variables (the late
+    // acknowledgement's, the session's) are never inherited either, only
+    // given in extra_env.
     ProgramRun run(const std::vector<std::string>& args, std::string_view input = "", std::string_view faults = "",
                 const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
     StartedRun start(const std::vector<std::string>& args, std::string_view faults = "",
@@ -68,6 +78,20 @@ public:
     // The listener's session id, once its info.json holds one; empty when
     // none shows up.
     std::string wait_for_session(std::string_view name) const;
+    // Whether the listener records itself within the limit.
+    bool becomes_live(std::string_view name) const;
+    // listen, then wait until the listener is live and has published its
+    // session; one that does not within the limit fails the test.
+    LiveListener listen_live(std::string_view name, int pulse_ms, std::string_view faults = "",
+                             const EnvList& extra_env = {}) const;
+
+    // A new token (unique_token(prefix)) sent to the listener as one
+    // message, with send's faults; the token. A send that fails fails the
+    // test.
+    std::string send_token(std::string_view name, std::string_view prefix = "body",
+                           std::string_view faults = "") const;
+    // hook-check as a host runs it for the session, whose payload names it.
+    ProgramRun hook_check_for(const std::string& session_id, std::string_view faults = "") const;
 
     // The payload a host sends for a session, as valid JSON.
     static std::string payload_for(const std::string& session_id);

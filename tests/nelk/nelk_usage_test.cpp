@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/env.hpp"
 #include "tests/nelk/nelk_sandbox.hpp"
+#include "tests/support/require.hpp"
 
 namespace nelk_test {
 namespace {
@@ -53,6 +55,18 @@ TEST(NelkUsage, RefusesMalformedCallsWithStatusTwo) {
         EXPECT_NE(run.err, "") << shown;
         EXPECT_EQ(run.out, "") << shown;
     }
+}
+
+// Malformed in the test process, where every call that inherited them would
+// refuse them with status 2: a call takes the tool's settings from the test
+// alone.
+TEST(NelkUsage, CallsDoNotInheritTheToolsSettings) {
+    const std::vector<std::string> names = {"NELK_LATE_ACK_ONE_IN", "NELK_LATE_ACK_MS"};
+    for (const std::string& name : names) test_support::require(platform::set_env(name, "0"), "set " + name);
+    NelkSandbox sandbox;
+    ProgramRun stopped = sandbox.stop("nobody");
+    for (const std::string& name : names) test_support::require(platform::unset_env(name), "unset " + name);
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
 }
 
 }  // namespace

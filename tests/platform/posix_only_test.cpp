@@ -14,6 +14,7 @@
 #include "platform/env.hpp"
 #include "platform/fs.hpp"
 #include "platform/interrupt.hpp"
+#include "environment_rows.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
 #include "tests/support/program_run.hpp"
@@ -93,6 +94,24 @@ TEST(PlatformPosixEnv, ValueThatIsNotUtf8IsNotUnicodeHereAndInAChild) {
     auto child = run_program(probe_command({"env", name}));
     EXPECT_EQ(child.out, "notunicode");
     require(platform::unset_env(name), "unset");
+}
+
+// A run with a PosixSetup starts its child without platform::Child
+// (tests/support/posix_setup_run.cpp), which only POSIX offers; the child
+// must still get the environment that platform::Child gives.
+TEST(PlatformPosixEnv, ARunWithAPosixSetupGetsTheEnvironmentOfAChild) {
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        require(platform::set_env(name, value), "set inherited variable");
+    }
+    for (const platform_test::EnvironmentRow& row : platform_test::environment_rows) {
+        SCOPED_TRACE(row.name + " expected " + row.expected);
+        auto set_up = run_program(platform_test::environment_probe(row), {.posix = test_support::PosixSetup{}});
+        EXPECT_EQ(set_up.status, 0) << set_up.err;
+        EXPECT_EQ(set_up.out, row.expected);
+    }
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        require(platform::unset_env(name), "unset inherited variable");
+    }
 }
 
 // A signal that the process was started with ignored (a shell's

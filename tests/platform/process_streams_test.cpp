@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment_rows.hpp"
 #include "platform/env.hpp"
 #include "platform/process.hpp"
 #include "probe_child.hpp"
@@ -82,6 +83,36 @@ TEST(PlatformProcessEnv, PairsApplyOnTopOfTheInheritedEnvironmentInOrder) {
     }
     // The pairs reach the child only.
     EXPECT_FALSE(platform::get_env("PLATFORM_PROBE_NEW").is_set());
+}
+
+TEST(PlatformProcessEnv, RemovedNamesAreNotInheritedAndPairsStillApply) {
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        require(platform::set_env(name, value), "set inherited variable");
+    }
+    require(platform::unset_env("PLATFORM_PROBE_NEVER_SET"), "unset variable");
+    for (const platform_test::EnvironmentRow& row : platform_test::environment_rows) {
+        SCOPED_TRACE(row.name + " expected " + row.expected);
+        auto result = run_program(platform_test::environment_probe(row));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, row.expected);
+    }
+    // The removal concerns the child only.
+    for (const auto& [name, value] : platform_test::inherited_by_rows) {
+        EXPECT_EQ(platform::get_env(name).value, value);
+        require(platform::unset_env(name), "unset inherited variable");
+    }
+}
+
+TEST(PlatformProcessEnv, RemovedNamesThatCannotExistAreRefused) {
+    // A name with '=' would read as the start of another entry's value.
+    for (const std::string& name : {std::string(), std::string("A=B"), std::string("A\0B", 3)}) {
+        SCOPED_TRACE(name);
+        auto command = probe_command({"env", "A"});
+        command.removed_env = {name};
+        auto started = platform::Child::start(command);
+        ASSERT_FALSE(started.ok()) << "started a child with id " << started.value().id();
+        EXPECT_EQ(started.error().kind, platform::ErrorKind::InvalidInput) << platform::describe(started.error());
+    }
 }
 
 // Bytes the child echoes back unchanged on both platforms: no line feed,

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The README's table of the reference tool's faults against the tool's own
-# table (tools/nelk/faults.cpp): the same names in the same order.
-set -u
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-fail() { echo "fault_list_test: $1" >&2; exit 1; }
+# table (tools/nelk/faults.cpp): the same names in the same order. What the
+# table says the check says for each fault is held to a run of the check
+# with it, by tests/check/check_race_test.cpp.
+. "$(dirname "$0")/../support/shell_test.sh"
 
 # Rows of the table in the README's "Make it fail" section: | `name` | ... |
 readme=$(awk '/^## / { in_section = ($0 == "## Make it fail") } in_section' "$root/README.md" |
@@ -17,4 +17,4 @@ if [ "$readme" != "$tool" ]; then
   diff <(echo "$tool") <(echo "$readme") --label tools/nelk/faults.cpp --label README.md >&2
   fail "the README's fault table differs from the tool's"
 fi
-echo "fault_list_test: $(wc -l <<<"$tool") faults, ok"
+end_test "$test_name: $(wc -l <<<"$tool") faults, ok"

@@ -6,18 +6,13 @@
 # run, and so must the backtrace; the CI report must land in the caller's
 # directory as a valid JUnit document.
 # Usage: readme_commands_test.sh BUILD_DIR [--windows]
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 build_dir=$1
 shift
-root="$(cd "$(dirname "$0")/../.." && pwd)"
 readme="$root/README.md"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 export RUN_BUILD_DIR="$build_dir"
 unset NELK_PATH NELK_FAULT ALLOW_UNSTABLE_OPTIONS
-failures=0
-fail() { echo "readme_commands_test: $1" >&2; failures=$((failures + 1)); }
 
 # Runs a command line of the README (an indented code line, given here in
 # full so that it is checked to be there) with the script at its absolute
@@ -25,7 +20,7 @@ fail() { echo "readme_commands_test: $1" >&2; failures=$((failures + 1)); }
 run_readme_command() {
   local line=$1
   shift
-  grep -qxF "    $line" "$readme" || { fail "README.md has no command line: $line"; return 1; }
+  grep -qxF "    $line" "$readme" || { fail_later "README.md has no command line: $line"; return 1; }
   local script='"$root/scripts/run.sh"'
   [ $# -eq 0 ] || script+=" $*"
   root=$root bash -c "${line/scripts\/run.sh/$script}" >stdout.txt 2>stderr.txt
@@ -59,14 +54,14 @@ if run_readme_command "$fail_command" "$@"; then
 else
   status=$?
 fi
-[ "$status" -eq 101 ] || fail "$fail_command exited with $status, expected 101"
-[ ! -s stderr.txt ] || fail "$fail_command wrote to standard error: $(cat stderr.txt)"
+[ "$status" -eq 101 ] || fail_later "$fail_command exited with $status, expected 101"
+[ ! -s stderr.txt ] || fail_later "$fail_command wrote to standard error: $(cat stderr.txt)"
 [ "$(head -n 1 stdout.txt)" = "" ] && [ "$(tail -n 1 stdout.txt)" = "" ] ||
-  fail "the output does not start and end with an empty line"
+  fail_later "the output does not start and end with an empty line"
 sed '1d;$d' stdout.txt | mask >actual.txt
 readme_output_block "$fail_command" | mask >expected.txt
-[ -s expected.txt ] || fail "README.md shows no output after: $fail_command"
-diff expected.txt actual.txt >&2 || fail "the failure report differs from the README's (- README, + run)"
+[ -s expected.txt ] || fail_later "README.md shows no output after: $fail_command"
+diff expected.txt actual.txt >&2 || fail_later "the failure report differs from the README's (- README, + run)"
 
 # The stack of the same failure: frame by frame as the README shows it,
 # each with the file and line of its call.
@@ -74,32 +69,31 @@ backtrace_command="NELK_FAULT=both BACKTRACE=1 scripts/run.sh"
 run_readme_command "$backtrace_command" "$@"
 sed -n '/^stack backtrace:$/,/^note: /p' stdout.txt | sed '$d' >actual-backtrace.txt
 readme_output_block "$backtrace_command" >expected-backtrace.txt
-[ -s expected-backtrace.txt ] || fail "README.md shows no output after: $backtrace_command"
+[ -s expected-backtrace.txt ] || fail_later "README.md shows no output after: $backtrace_command"
 if [ "${README_BACKTRACE_FRAMES:-}" = among_others ]; then
   # An unoptimised build: the README's lines, frame numbers aside, in the
   # same order among more frames.
   unnumbered() { sed -E 's/^( +)[0-9]+: /\1N: /' "$1"; }
   awk 'NR == FNR { want[++n] = $0; next } i < n && $0 == want[i + 1] { i++ } END { exit i == n ? 0 : 1 }' \
       <(unnumbered expected-backtrace.txt) <(unnumbered actual-backtrace.txt) ||
-    fail "the backtrace lacks the README's frames: $(cat actual-backtrace.txt)"
+    fail_later "the backtrace lacks the README's frames: $(cat actual-backtrace.txt)"
 else
-  diff expected-backtrace.txt actual-backtrace.txt >&2 || fail "the backtrace differs from the README's (- README, + run)"
+  diff expected-backtrace.txt actual-backtrace.txt >&2 || fail_later "the backtrace differs from the README's (- README, + run)"
 fi
 
 ci_command="ALLOW_UNSTABLE_OPTIONS=1 scripts/run.sh -Z unstable-options --format junit --report-time > report.xml"
 run_readme_command "$ci_command" "$@"
 status=$?
-[ "$status" -eq 0 ] || fail "$ci_command exited with $status, expected 0: $(cat stderr.txt)"
+[ "$status" -eq 0 ] || fail_later "$ci_command exited with $status, expected 0: $(cat stderr.txt)"
 if [ -f report.xml ]; then
   xmllint --noout --schema "$root/tests/data/junit-10.xsd" report.xml 2>xmllint.txt ||
-    fail "report.xml is not a valid JUnit document: $(cat xmllint.txt)"
+    fail_later "report.xml is not a valid JUnit document: $(cat xmllint.txt)"
   time=$(grep -oE '<testcase classname="integration" name="stream_and_hook_check_deliver_exactly_once" time="[0-9.]+"/>' report.xml |
     sed -E 's/.*time="([0-9.]+)".*/\1/')
   [[ "$time" =~ ^[0-9.]+$ && "$time" != 0 ]] ||
-    fail "report.xml has no passing testcase with a measured time: $(cat report.xml)"
+    fail_later "report.xml has no passing testcase with a measured time: $(cat report.xml)"
 else
-  fail "no report.xml in the caller's directory"
+  fail_later "no report.xml in the caller's directory"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "readme_commands_test: ok"
+end_test

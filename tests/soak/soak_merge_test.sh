@@ -136,6 +136,10 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r want_status dirs _ <<<"$entry"
   want_output=${entry#*|*|}
   read -r -a folders <<<"$dirs"
+  # A picture drawn is named last.
+  if [ "$want_status" -ne 2 ] && ! grep -qF "$undrawn" <<<"$want_output"; then
+    want_output+=$'\npicture: soak-merged.svg'
+  fi
   # Folders are named as the caller sees them.
   output=$(cd "$work" && "$root/scripts/soak.sh" --merge "${folders[@]}" 2>&1)
   status=$?
@@ -153,4 +157,48 @@ $want_output"
     rm -f "$work/soak-merged.svg"
   fi
 done
+# Five folders of short soaks, each from its own time 0, with three kinds of
+# failure at the same moments in each (which would cover one another on
+# one axis): --keep chooses where the picture goes, and the picture shows
+# every failure apart from the others, with a legend entry for each kind
+# that keeps the part that tells them apart.
+counts() { echo "assertion \`left == right\` failed: exactly-once invariant violated: stream_count=$1 hook_count=$2 (expected total=1)"; }
+for n in 1 2 3 4 5; do
+  mkdir "$work/five-$n"
+  {
+    for run in $(seq 1 12); do
+      printf '{"run":%d,"class":"pass","status":0,"time_ms":%d,"report":null,"host":"ci-%d","start_ms":%d}\n' \
+        "$run" $(( 600 + run )) "$n" $(( run * 10 ))
+    done
+    printf '{"run":13,"class":"%s","status":101,"time_ms":610,"report":"run-13","host":"ci-%d","start_ms":20}\n' "$(counts 1 1)" "$n"
+    printf '{"run":14,"class":"%s","status":101,"time_ms":612,"report":"run-14","host":"ci-%d","start_ms":20}\n' "$(counts 2 0)" "$n"
+    printf '{"run":15,"class":"%s","status":101,"time_ms":2100,"report":"run-15","host":"ci-%d","start_ms":20}\n' "$(counts 0 0)" "$n"
+  } >"$work/five-$n/results.jsonl"
+done
+output=$(cd "$work" && "$root/scripts/soak.sh" --merge five-1 five-2 five-3 five-4 five-5 --keep pictures 2>&1)
+[ "$(tail -n 1 <<<"$output")" = "picture: pictures/soak-merged.svg" ] || fail "--merge --keep: the last line is $(tail -n 1 <<<"$output")"
+python3 - "$work/pictures/soak-merged.svg" <<'PY' || exit 1
+import math, re, sys
+import xml.etree.ElementTree as ET
+SVG, XLINK = "{http://www.w3.org/2000/svg}", "{http://www.w3.org/1999/xlink}"
+root = ET.parse(sys.argv[1]).getroot()
+points = {}
+for group in root.iter(SVG + "g"):
+    match = re.fullmatch(r"class-([0-9]+)(-[0-9]+)?", group.get("id", ""))
+    if match:
+        points.setdefault(int(match.group(1)), []).extend(
+            (float(use.get("x")), float(use.get("y"))) for use in group.iter(SVG + "use"))
+failures = [p for number, ps in points.items() if number > 1 for p in ps]
+if len(points) != 4 or len(failures) != 15:
+    sys.exit(f"soak_merge_test: {len(points)} series and {len(failures)} failures drawn, expected 4 and 15")
+for i, a in enumerate(failures):
+    for b in failures[i + 1:]:
+        if math.dist(a, b) < 4:
+            sys.exit(f"soak_merge_test: failures drawn at {a} and {b} cover each other")
+texts = ["".join(t.itertext()) for t in root.iter(SVG + "text")]
+entries = sorted(t for t in texts if re.search(r"hook_count=[0-9]+ \([0-9]+\)$", t))
+expected = ["stream_count=0 hook_count=0 (5)", "stream_count=1 hook_count=1 (5)", "stream_count=2 hook_count=0 (5)"]
+if entries != expected:
+    sys.exit(f"soak_merge_test: the legend reads {entries}, expected {expected}")
+PY
 echo "soak_merge_test: ok"

@@ -2,7 +2,7 @@
 # scripts/soak.sh over the real check with a known mix: the reference tool
 # delivers every message on both paths in every third run, so 6 runs must
 # come to 4 passed and 2 failures that fall together in one row naming runs
-# 3 and 6, whose whole output is kept beside one JSON line per run and a
+# 3 and 6, whose whole output (with the check's history) is kept beside one JSON line per run and a
 # picture of the runs, with a progress line per run on standard error. Then where the results go
 # without --keep: into a new build/soak-* folder when a run failed, nowhere
 # when none did.
@@ -80,6 +80,9 @@ for run in 3 6; do
   # its standard error.
   jq -se 'any(.[]; .type == "test" and .event == "failed" and (.stdout | contains("left: 2\n right: 1")))' \
     "$keep/run-$run/stdout" >/dev/null || fail "run $run: no failure with left and right in the kept output"
+  # With the check's history, which the soak turns on: the calls it made.
+  jq -se 'any(.[]; .type == "test" and .event == "failed" and (.stdout | test(" s  send started, process [0-9]+: send ")))' \
+    "$keep/run-$run/stdout" >/dev/null || fail "run $run: the kept output holds no history of the check's steps"
   [ "$(tail -n 1 "$keep/run-$run/stdout" | jq -r '.type + " " + .event')" = "suite failed" ] ||
     fail "run $run: the kept output stops before the suite's end"
   [ -f "$keep/run-$run/stderr" ] || fail "run $run: no standard error kept"
@@ -89,6 +92,9 @@ done
 "$root/scripts/soak.sh" --merge "$keep" >"$work/merged"
 status=$?
 [ "$status" -eq 1 ] || fail "--merge: exit status $status, expected 1"
+# The table, then the picture's path.
+[ "$(tail -n 1 "$work/merged")" = "picture: soak-merged.svg" ] || fail "--merge: the last line does not name the picture"
+sed -i '$d' "$work/merged"
 [ "$(masked "$work/merged")" = "$table" ] || fail "--merge of one folder differs from the table: $(cat "$work/merged")"
 [ "$(sed -n 5p "$work/merged")" = "$(sed -n 5p "$work/out")" ] || fail "--merge: other run times"
 

@@ -11,50 +11,32 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
+#include "tests/support/posix_environment.hpp"
 #include "tests/support/posix_user.hpp"
-
-extern char** environ;
 
 namespace test_support {
 
 namespace {
 
 // argv and envp are built before fork: the child of a threaded process may
-// only make async-signal-safe calls before exec. The environment is this
-// process's with the command's variables on top (a later pair replaces an
-// earlier one), as platform::Child would give it.
+// only make async-signal-safe calls before exec. The environment is the one
+// platform::Child would give the command.
 struct ExecImage {
     std::vector<std::string> strings;
     std::vector<char*> argv;
     std::vector<char*> envp;
 };
 
-bool is_set_by(std::string_view entry, const EnvList& env) {
-    for (const auto& [name, value] : env) {
-        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') return true;
-    }
-    return false;
-}
-
 ExecImage image_of(const platform::Command& command) {
     ExecImage image;
     image.strings.push_back(command.program);
     image.strings.insert(image.strings.end(), command.args.begin(), command.args.end());
     const std::size_t arg_count = image.strings.size();
-    for (char** at = environ; *at != nullptr; ++at) {
-        if (!is_set_by(*at, command.env)) image.strings.emplace_back(*at);
-    }
-    for (auto pair = command.env.begin(); pair != command.env.end(); ++pair) {
-        const bool replaced = std::any_of(pair + 1, command.env.end(), [&](const auto& later) {
-            return later.first == pair->first;
-        });
-        if (!replaced) image.strings.push_back(pair->first + "=" + pair->second);
-    }
+    std::vector<std::string> environment = child_environment(command);
+    image.strings.insert(image.strings.end(), environment.begin(), environment.end());
     for (std::size_t k = 0; k < image.strings.size(); ++k) {
         (k < arg_count ? image.argv : image.envp).push_back(image.strings[k].data());
     }

@@ -90,8 +90,7 @@ ProgramRun finish_program(platform::Child& child, const std::string& program, co
     return run;
 }
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
-                       const RunOptions& options) {
+platform::Command command_for(const std::string& program, const std::vector<std::string>& args, const EnvList& env) {
     platform::Command command;
     command.program = program;
     command.args = args;
@@ -99,7 +98,12 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     command.stdin_mode = platform::Stdio::Null;
     command.stdout_mode = platform::Stdio::Pipe;
     command.stderr_mode = platform::Stdio::Pipe;
-    return run_program(command, options);
+    return command;
+}
+
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env,
+                       const RunOptions& options) {
+    return run_program(command_for(program, args, env), options);
 }
 
 }  // namespace test_support

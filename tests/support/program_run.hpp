@@ -85,6 +85,10 @@ ProgramRun run_program(const platform::Command& command, const RunOptions& optio
 
 // The program with these arguments and extra variables; standard input the
 // null device, standard output and error pipes.
+platform::Command command_for(const std::string& program, const std::vector<std::string>& args,
+                              const EnvList& env = {});
+
+// run_program of command_for(program, args, env).
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const EnvList& env = {},
                        const RunOptions& options = {});
 

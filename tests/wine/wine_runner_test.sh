@@ -9,23 +9,18 @@
 #   of the fixed address of Wine's shared user data (with it on, about one
 #   start in several thousand ended at once with status 1 that way).
 # Usage: wine_runner_test.sh PROGRAM_NEEDING_A_MISSING_LIBRARY PLATFORM_PROBE
-set -u
+. "$(dirname "$0")/../support/shell_test.sh"
 program=$1
 probe=$2
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # The runner's own setting is under test, not the caller's.
 unset WINEDEBUG
-failures=0
-fail() { echo "wine_runner_test: $1" >&2; failures=$((failures + 1)); }
 
 "$root/scripts/wine/run.sh" "$program" >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" -ne 0 ] || fail "the program that cannot start ended with status 0"
-[ ! -s "$work/out" ] || fail "standard output not empty: $(cat "$work/out")"
+[ "$status" -ne 0 ] || fail_later "the program that cannot start ended with status 0"
+[ ! -s "$work/out" ] || fail_later "standard output not empty: $(cat "$work/out")"
 grep -q 'absent_library\.dll' "$work/err" ||
-  fail "standard error does not name the missing library: '$(cat "$work/err")'"
+  fail_later "standard error does not name the missing library: '$(cat "$work/err")'"
 
 # The kernel's ADDR_NO_RANDOMIZE flag, 0x0040000, in the personality of the
 # Unix process behind a running Windows program. The program (the platform
@@ -36,7 +31,7 @@ runner=$!
 exec 3>"$work/gate" 4<"$work/started"
 read -r -n 7 word <&4
 if [ "$word" != started ]; then
-  fail "the probe did not start: '$word' $(cat "$work/err")"
+  fail_later "the probe did not start: '$word' $(cat "$work/err")"
 else
   # The probe's Wine process is a child of the runner's shell, beside its
   # relay.
@@ -47,14 +42,13 @@ else
       personality=$(cat "/proc/$pid/personality")
   done
   if [[ ! "$personality" =~ ^[0-9a-f]{8}$ ]]; then
-    fail "no Wine process of the probe found (personality '$personality')"
+    fail_later "no Wine process of the probe found (personality '$personality')"
   elif (( (0x$personality & 0x0040000) == 0 )); then
-    fail "a Windows program runs with address-space randomization on (personality $personality)"
+    fail_later "a Windows program runs with address-space randomization on (personality $personality)"
   fi
 fi
 exec 3>&-
-wait "$runner" || fail "the probe ended with status $?: $(cat "$work/err")"
+wait "$runner" || fail_later "the probe ended with status $?: $(cat "$work/err")"
 exec 4<&-
 
-[ "$failures" -eq 0 ] || exit 1
-echo "wine_runner_test: ok"
+end_test

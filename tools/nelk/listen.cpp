@@ -98,19 +98,20 @@ public:
         // listener.
         clear_stop_request(paths_);
 
-        // The session goes out first: whoever started the listener may look
-        // for it at any moment from now on.
+        // The mailbox and the record first, the session last: whoever reads
+        // the session may send at once, and a send finds no live listener
+        // until its record is there. (Published first, a listener slowed
+        // between the two refused the check's message.)
         if (faults_.has(Fault::NoisyStart)) chatter();
         SessionInfo session{new_session_id(faults_), options_.name, pid_, wall_clock_ns()};
+        if (auto made = create_mailbox(paths_); !made) return fail(made.error());
+        if (auto recorded = write_listener_record(paths_, pid_); !recorded) return fail(recorded.error());
         std::optional<platform::MonotonicClock::time_point> info_due;
         if (faults_.has(Fault::InfoLate)) {
             info_due = platform::monotonic_now() + late_info_delay;
         } else if (!faults_.has(Fault::InfoNever)) {
             if (auto written = publish(session); !written) return fail(written.error());
         }
-
-        if (auto made = create_mailbox(paths_); !made) return fail(made.error());
-        if (auto recorded = write_listener_record(paths_, pid_); !recorded) return fail(recorded.error());
 
         bool first_look = true;
         for (;;) {

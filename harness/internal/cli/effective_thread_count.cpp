@@ -5,11 +5,13 @@
 
 namespace harness {
 
-std::uint64_t effective_thread_count(const TestOptions& options, const EnvReader& env) {
+platform::Result<std::uint64_t, FatalSetting> effective_thread_count(const TestOptions& options, const EnvReader& env) {
     if (options.test_threads) return *options.test_threads;
-    if (auto threads = number_variable(OptionId::TestThreads, env)) return *threads;
+    auto threads = number_variable(OptionId::TestThreads, env);
+    if (!threads) return platform::Unexpected{threads.error()};
+    if (threads.value()) return *threads.value();
     std::size_t processors = platform::available_parallelism();
-    return processors == 0 ? 1 : processors;
+    return processors == 0 ? std::uint64_t{1} : std::uint64_t{processors};
 }
 
 }  // namespace harness

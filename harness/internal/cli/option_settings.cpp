@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/text/numbers.hpp"
 
 namespace harness {
@@ -10,21 +9,23 @@ namespace harness {
 namespace {
 
 template <typename T>
-using Checked = platform::Result<T, std::string>;
+using Checked = platform::Result<T, OptionError>;
 
 std::string argument_for(const OptionDefinition& option) {
     return "argument for --" + std::string(option.long_name);
 }
+
+platform::Unexpected<OptionError> refused(std::string message) { return {OptionError{std::move(message)}}; }
 
 bool positive(const OptionDefinition& option) { return option.check == ValueCheck::PositiveNumber; }
 
 Checked<std::uint64_t> checked_number(const OptionDefinition& option, std::string_view text) {
     auto number = parse_decimal_u64(text);
     if (!number) {
-        return platform::Unexpected{argument_for(option) + " must be " + (positive(option) ? "a number > 0" : "a number") +
-                                    " (error: " + std::string(number_error_text(number.error())) + ")"};
+        return refused(argument_for(option) + " must be " + (positive(option) ? "a number > 0" : "a number") +
+                       " (error: " + std::string(number_error_text(number.error())) + ")");
     }
-    if (positive(option) && number.value() == 0) return platform::Unexpected{argument_for(option) + " must not be 0"};
+    if (positive(option) && number.value() == 0) return refused(argument_for(option) + " must not be 0");
     return number.value();
 }
 
@@ -32,7 +33,7 @@ Checked<ColorChoice> checked_color(const OptionDefinition& option, std::string_v
     if (text == "auto") return ColorChoice::Auto;
     if (text == "always") return ColorChoice::Always;
     if (text == "never") return ColorChoice::Never;
-    return platform::Unexpected{argument_for(option) + " must be auto, always, or never (was " + std::string(text) + ")"};
+    return refused(argument_for(option) + " must be auto, always, or never (was " + std::string(text) + ")");
 }
 
 Checked<ReportFormat> checked_format(const OptionDefinition& option, std::string_view text) {
@@ -40,8 +41,7 @@ Checked<ReportFormat> checked_format(const OptionDefinition& option, std::string
     if (text == "terse") return ReportFormat::Terse;
     if (text == "json") return ReportFormat::Json;
     if (text == "junit") return ReportFormat::Junit;
-    return platform::Unexpected{argument_for(option) + " must be pretty, terse, json or junit (was " +
-                                std::string(text) + ")"};
+    return refused(argument_for(option) + " must be pretty, terse, json or junit (was " + std::string(text) + ")");
 }
 
 // The value given with the option, checked; nothing when it is absent.
@@ -57,16 +57,16 @@ Checked<std::optional<T>> given_value(const ScannedArguments& scanned, OptionId 
 
 }  // namespace
 
-std::optional<std::uint64_t> number_variable(OptionId id, const EnvReader& env) {
+platform::Result<std::optional<std::uint64_t>, FatalSetting> number_variable(OptionId id, const EnvReader& env) {
     const OptionDefinition& option = option_definition(id);
     platform::EnvVar var = env(option.variable);
-    if (!var.is_set()) return std::nullopt;
+    if (!var.is_set()) return std::optional<std::uint64_t>();
     auto number = parse_decimal_u64(var.value);
     if (!number || (positive(option) && number.value() == 0)) {
-        stop_on_main_thread(std::string(option.variable) + " is `" + var.value + "`, should be " +
-                            (positive(option) ? "a positive integer." : "a number."));
+        return platform::Unexpected{FatalSetting(std::string(option.variable) + " is `" + var.value + "`, should be " +
+                                                 (positive(option) ? "a positive integer." : "a number."))};
     }
-    return number.value();
+    return std::optional<std::uint64_t>(number.value());
 }
 
 bool OptionSettings::flag(OptionId id) const {
@@ -77,9 +77,15 @@ bool OptionSettings::flag(OptionId id) const {
     return var.is_set() && var.value != "0";
 }
 
-Checked<std::optional<std::uint64_t>> OptionSettings::number(OptionId id) const {
-    if (!scanned_.given(id) && !option_definition(id).variable.empty()) return number_variable(id, env_);
-    return given_number(id);
+platform::Result<std::optional<std::uint64_t>, Refusal> OptionSettings::number(OptionId id) const {
+    if (!scanned_.given(id) && !option_definition(id).variable.empty()) {
+        auto from_variable = number_variable(id, env_);
+        if (!from_variable) return platform::Unexpected{from_variable.error()};
+        return from_variable.value();
+    }
+    auto given = given_number(id);
+    if (!given) return platform::Unexpected{given.error()};
+    return given.value();
 }
 
 Checked<std::optional<std::uint64_t>> OptionSettings::given_number(OptionId id) const {

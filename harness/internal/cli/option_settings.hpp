@@ -9,6 +9,7 @@
 #include <string>
 
 #include "harness/internal/cli/option_table.hpp"
+#include "harness/internal/cli/refusal.hpp"
 #include "harness/internal/cli/scan.hpp"
 #include "harness/internal/model/env_reader.hpp"
 #include "harness/internal/model/test_options.hpp"
@@ -17,13 +18,12 @@
 namespace harness {
 
 // The variable of a Number or PositiveNumber option: nothing when it is
-// unset or not valid Unicode. A value that fails the check stops the
-// program on the main thread (status 101).
-std::optional<std::uint64_t> number_variable(OptionId id, const EnvReader& env);
+// unset or not valid Unicode. A value that fails the check is a fatal
+// setting.
+platform::Result<std::optional<std::uint64_t>, FatalSetting> number_variable(OptionId id, const EnvReader& env);
 
 // One command line's options with the environment their variables come
-// from. A value given that fails its check gives the option error's
-// message.
+// from. A value given that fails its check gives its option error.
 class OptionSettings {
 public:
     OptionSettings(const ScannedArguments& scanned, const EnvReader& env) : scanned_(scanned), env_(env) {}
@@ -32,14 +32,14 @@ public:
     bool flag(OptionId id) const;
     // A Number or PositiveNumber option: the value given, else its
     // variable's (as number_variable reads it); nothing when neither is set.
-    platform::Result<std::optional<std::uint64_t>, std::string> number(OptionId id) const;
+    platform::Result<std::optional<std::uint64_t>, Refusal> number(OptionId id) const;
     // The same without the variable, for an option whose variable is read
     // later.
-    platform::Result<std::optional<std::uint64_t>, std::string> given_number(OptionId id) const;
+    platform::Result<std::optional<std::uint64_t>, OptionError> given_number(OptionId id) const;
     // A ColorName option: Auto when absent.
-    platform::Result<ColorChoice, std::string> color(OptionId id) const;
+    platform::Result<ColorChoice, OptionError> color(OptionId id) const;
     // A FormatName option: nothing when absent.
-    platform::Result<std::optional<ReportFormat>, std::string> format(OptionId id) const;
+    platform::Result<std::optional<ReportFormat>, OptionError> format(OptionId id) const;
 
 private:
     const ScannedArguments& scanned_;

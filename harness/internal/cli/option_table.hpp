@@ -58,19 +58,22 @@ enum class ValueCheck {
     FormatName,      // pretty, terse, json or junit
 };
 
+// Rows are written with designated initialisers: a row names only what
+// differs from these defaults (a flag with no short name, hint, check or
+// variable, stable and shown in the help).
 struct OptionDefinition {
     OptionId id;
-    std::string_view short_name;  // empty or one character
-    std::string_view long_name;   // empty or at least two characters
-    std::string_view hint;        // shown in the help for options with a value
-    OptionKind kind;
-    ValueCheck check;
+    std::string_view short_name = {};  // empty or one character
+    std::string_view long_name = {};   // empty or at least two characters
+    std::string_view hint = {};        // shown in the help for options with a value
+    OptionKind kind = OptionKind::Flag;
+    ValueCheck check = ValueCheck::None;
     // The environment variable that stands in for the option when it is
     // absent (it is not even read when the option is given); empty for none.
-    std::string_view variable;
-    bool unstable;  // refused unless unstable options are unlocked
-    bool shown_in_help;
-    std::string_view help;  // may span lines; the help layout rewraps it
+    std::string_view variable = {};
+    bool unstable = false;  // refused unless unstable options are unlocked
+    bool shown_in_help = true;
+    std::string_view help = {};  // may span lines; the help layout rewraps it
 
     bool takes_value() const { return kind != OptionKind::Flag; }
     // The name the occurrence check reports: the long name, else the short.

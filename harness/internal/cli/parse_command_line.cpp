@@ -5,17 +5,17 @@
 #include "harness/internal/cli/help.hpp"
 #include "harness/internal/cli/scan.hpp"
 #include "harness/internal/cli/validate.hpp"
-#include "harness/internal/failure/fatal.hpp"
 
 namespace harness {
 
 namespace {
 
-void write_help(std::string_view program_name, std::ostream& out) {
+CommandLineResult write_help(std::string_view program_name, std::ostream& out) {
     const std::string help = render_help(program_name);
     out.write(help.data(), static_cast<std::streamsize>(help.size()));
     out.flush();
-    if (!out) stop_on_main_thread("failed printing to stdout: the help screen could not be written");
+    if (!out) return FatalSetting("failed printing to stdout: the help screen could not be written");
+    return HelpShown{};
 }
 
 }  // namespace
@@ -32,13 +32,12 @@ CommandLineResult parse_command_line(std::span<const platform::Argument> argumen
     if (auto repeated = check_occurrences(scanned.value())) return OptionError{*repeated};
 
     // Help comes before every other check: "--help --format=xml" shows it.
-    if (scanned.value().given(OptionId::Help)) {
-        write_help(program_name, out);
-        return HelpShown{};
-    }
+    if (scanned.value().given(OptionId::Help)) return write_help(program_name, out);
 
     auto options = validate_options(scanned.value(), env);
-    if (!options) return OptionError{options.error()};
+    if (!options) {
+        return std::visit([](const auto& refusal) -> CommandLineResult { return refusal; }, options.error());
+    }
 
     if (options.value().logfile) {
         // No line break: the next output continues this line. A failed

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "harness/internal/cli/refusal.hpp"
 #include "harness/internal/model/test_options.hpp"
 #include "harness/internal/model/env_reader.hpp"
 #include "platform/args.hpp"
@@ -19,21 +20,17 @@ struct HelpShown {
     friend bool operator==(const HelpShown&, const HelpShown&) = default;
 };
 
-// An option error; the caller writes "error: {message}\n" to standard
-// error and ends the process with status 101.
-struct OptionError {
-    std::string message;
-    friend bool operator==(const OptionError&, const OptionError&) = default;
-};
-
-using CommandLineResult = std::variant<TestOptions, HelpShown, OptionError>;
+// Options, or what the caller does instead: for HelpShown end the process
+// with status 0; for an OptionError write "error: {message}\n" to standard
+// error and end with status 101; for a FatalSetting stop_on_main_thread
+// (harness/internal/failure/fatal.hpp), which ends with 101 as well.
+using CommandLineResult = std::variant<TestOptions, HelpShown, OptionError, FatalSetting>;
 
 // arguments is the full list, program name first (an empty list reads as
 // the program "..."). Variables come from env; the help screen and the
-// --logfile warning go to out, which sees nothing when an error is
-// returned. Ends the process itself (status 101) only when the help screen
-// cannot be written, or for a malformed TEST_SHUFFLE_SEED or time-threshold
-// variable.
+// --logfile warning go to out, which sees nothing when an error or a fatal
+// setting is returned. A help screen that cannot be written is a fatal
+// setting. Never ends the process.
 CommandLineResult parse_command_line(std::span<const platform::Argument> arguments, const EnvReader& env,
                                      std::ostream& out);
 

@@ -1,6 +1,6 @@
 #include "harness/internal/cli/time_limit_variables.hpp"
 
-#include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/text/numbers.hpp"
 
 namespace harness {
@@ -9,6 +9,16 @@ namespace {
 MalformedThreshold not_a_number(std::string_view name, std::string_view part) {
     return {"Duration value in variable " + std::string(name) +
             " is expected to be a number, but got " + std::string(part)};
+}
+
+// The variable's pair, or fallback when it is absent, into pair; the fatal
+// setting of a malformed value instead.
+std::optional<FatalSetting> read_into(ThresholdPair& pair, std::string_view name, ThresholdPair fallback,
+                                      const EnvReader& env) {
+    auto read = read_threshold_pair(name, env);
+    if (!read) return read.error();
+    pair = read.value().value_or(fallback);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -39,23 +49,29 @@ ThresholdReading inspect_threshold_variable(std::string_view name, const EnvRead
     return ThresholdPair{Threshold{warn.value()}, Threshold{critical.value()}};
 }
 
-std::optional<ThresholdPair> read_threshold_pair(std::string_view name, const EnvReader& env) {
+platform::Result<std::optional<ThresholdPair>, FatalSetting> read_threshold_pair(std::string_view name,
+                                                                                const EnvReader& env) {
     ThresholdReading reading = inspect_threshold_variable(name, env);
     if (auto* malformed = std::get_if<MalformedThreshold>(&reading)) {
-        stop_on_main_thread(std::move(malformed->message));
+        return platform::Unexpected{FatalSetting(std::move(malformed->message))};
     }
-    if (auto* pair = std::get_if<ThresholdPair>(&reading)) return *pair;
-    return std::nullopt;
+    if (auto* pair = std::get_if<ThresholdPair>(&reading)) return std::optional<ThresholdPair>(*pair);
+    return std::optional<ThresholdPair>();
 }
 
-TimeLimits make_time_limits(bool enforce, const EnvReader& env) {
+platform::Result<TimeLimits, FatalSetting> make_time_limits(bool enforce, const EnvReader& env) {
     TimeLimits limits;
     limits.enforce = enforce;
-    limits.unit = read_threshold_pair("TEST_TIME_UNIT", env).value_or(default_unit_thresholds);
-    limits.integration = read_threshold_pair("TEST_TIME_INTEGRATION", env)
-                             .value_or(default_integration_thresholds);
-    limits.documentation = read_threshold_pair("TEST_TIME_DOCTEST", env)
-                               .value_or(default_documentation_thresholds);
+    using namespace variables;
+    if (auto bad = read_into(limits.unit, test_time_unit, default_unit_thresholds, env)) {
+        return platform::Unexpected{*bad};
+    }
+    if (auto bad = read_into(limits.integration, test_time_integration, default_integration_thresholds, env)) {
+        return platform::Unexpected{*bad};
+    }
+    if (auto bad = read_into(limits.documentation, test_time_doctest, default_documentation_thresholds, env)) {
+        return platform::Unexpected{*bad};
+    }
     return limits;
 }
 

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <variant>
 
+#include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/model/env_reader.hpp"
 #include "harness/internal/model/time_limits.hpp"
+#include "platform/error.hpp"
 
 namespace harness {
 
@@ -25,12 +27,13 @@ using ThresholdReading = std::variant<std::monostate, ThresholdPair, MalformedTh
 ThresholdReading inspect_threshold_variable(std::string_view name, const EnvReader& env);
 
 // The pair from the variable, or nothing when it is absent or not valid
-// Unicode. A malformed value stops the program on the main thread.
-std::optional<ThresholdPair> read_threshold_pair(std::string_view name, const EnvReader& env);
+// Unicode. A malformed value is a fatal setting.
+platform::Result<std::optional<ThresholdPair>, FatalSetting> read_threshold_pair(std::string_view name,
+                                                                                const EnvReader& env);
 
 // Reads the three variables in the order unit, integration, documentation;
-// the first malformed one stops the program. Call on the main thread while
-// the options are parsed.
-TimeLimits make_time_limits(bool enforce, const EnvReader& env);
+// the first malformed one is the fatal setting, and those after it are not
+// read.
+platform::Result<TimeLimits, FatalSetting> make_time_limits(bool enforce, const EnvReader& env);
 
 }  // namespace harness

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "harness/internal/cli/refusal.hpp"
 #include "harness/internal/cli/scan.hpp"
 #include "harness/internal/model/test_options.hpp"
 #include "harness/internal/model/env_reader.hpp"
@@ -12,11 +13,11 @@
 
 namespace harness {
 
-// The first failing check gives its message. Reads ALLOW_UNSTABLE_OPTIONS,
-// TEST_NOCAPTURE, TEST_SHUFFLE, TEST_SHUFFLE_SEED and the time-threshold
-// variables through env, each only when its option leaves it a say. Stops
-// the program (status 101) for a malformed TEST_SHUFFLE_SEED or threshold
-// variable. Writes nothing.
-platform::Result<TestOptions, std::string> validate_options(const ScannedArguments& scanned, const EnvReader& env);
+// The first failing check gives its refusal: an option error, or the fatal
+// setting of a malformed TEST_SHUFFLE_SEED or threshold variable. Reads
+// ALLOW_UNSTABLE_OPTIONS, TEST_NOCAPTURE, TEST_SHUFFLE, TEST_SHUFFLE_SEED
+// and the time-threshold variables through env, each only when its option
+// leaves it a say. Writes nothing.
+platform::Result<TestOptions, Refusal> validate_options(const ScannedArguments& scanned, const EnvReader& env);
 
 }  // namespace harness

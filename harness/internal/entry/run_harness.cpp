@@ -20,7 +20,9 @@
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/standard_output.hpp"
 #include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/run/running_tests.hpp"
+#include "harness/internal/run/start_worker.hpp"
 #include "platform/args.hpp"
 #include "platform/clock.hpp"
 #include "platform/crash_stack.hpp"
@@ -63,11 +65,8 @@ std::vector<RegisteredTest> copy_static_tests(std::span<const RegisteredTest* co
 }
 
 // Whether every selected test passed, or the output error that ended the run.
-platform::Result<bool> console_run(const TestOptions& options, const std::vector<RegisteredTest>& tests,
-                                   const EnvReader& env, std::optional<Shard> shard) {
-    // Read once, here: a malformed TEST_THREADS stops the program before
-    // anything is written.
-    const std::uint64_t thread_count = effective_thread_count(options, env);
+platform::Result<bool> console_run(const TestOptions& options, std::uint64_t thread_count,
+                                   const std::vector<RegisteredTest>& tests, std::optional<Shard> shard) {
     std::unique_ptr<ReportFormatter> report = make_report(options, thread_count, name_width(tests), tests);
     auto made = make_run_tally(options.logfile, options.show_output);
     if (!made) return platform::unexpected(made.error());
@@ -78,6 +77,11 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     // how the run ended). Released before the report and the tally.
     const RunEndReport end_report(*report, *tally.published);
 
+    // Settled before the run announces it: a clock that cannot give a seed
+    // stops the program with nothing of the run written.
+    const auto seed = effective_seed(options);
+    if (!seed) stop_on_main_thread(seed.error());
+
     // The report's lines of results that come in together go out together.
     // Not with --nocapture, where a test's own output reaches standard
     // output at any time, nor on a terminal, where a console changes colour
@@ -85,8 +89,9 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     HeldReportOutput held(!options.no_capture && !platform::standard_output_is_terminal());
     const auto started = platform::monotonic_now();
     auto ran = execute_tests(
-        options, thread_count, tests, [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); },
-        long_running_notice, shard, [&] { return held.pass_on(); });
+        options, thread_count, seed.value(), tests,
+        [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); }, long_running_notice, shard,
+        [&] { return held.pass_on(); });
     if (!ran) return platform::unexpected(ran.error());
     tally.suite_time = platform::monotonic_now() - started;
     platform::Result<bool> finished = report->run_finish(tally);
@@ -94,16 +99,16 @@ platform::Result<bool> console_run(const TestOptions& options, const std::vector
     return finished;
 }
 
-// A sharded run says that it knows the protocol by creating the status
-// file, before any test runs.
+// A runner that knows the sharding protocol names a status file
+// (TEST_SHARD_STATUS_FILE), which a run creates before any test runs.
 std::optional<Shard> shard_of_run(const EnvReader& env) {
     auto shard = read_shard(env);
     if (!shard) stop_on_main_thread(shard.error());
-    const platform::EnvVar status_file = env(shard_status_variable);
+    const platform::EnvVar status_file = env(variables::test_shard_status_file);
     if (status_file.is_set()) {
         if (auto made = platform::write_file(status_file.value, ""); !made) {
-            stop_on_main_thread("cannot create " + std::string(shard_status_variable) + " `" + status_file.value +
-                                "`: " + platform::describe(made.error()));
+            stop_on_main_thread("cannot create " + std::string(variables::test_shard_status_file) + " `" +
+                                status_file.value + "`: " + platform::describe(made.error()));
         }
     }
     return shard.value();
@@ -118,11 +123,11 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     // reach standard output as they are written.
     platform::ignore_broken_pipe_signal();
     platform::line_buffer_standard_output();
-    install_failure_reporter();
+    // Where every variable of the harness is read (environment_variables.hpp).
+    const EnvReader env = platform::get_env;
+    install_failure_reporter(env);
     const std::vector<platform::Argument> arguments = platform::process_arguments();
     const std::vector<RegisteredTest> tests = copy_static_tests(table);
-    // Where the command line and the thread count read their variables.
-    const EnvReader env = platform::get_env;
 
     const CommandLineResult parsed = parse_command_line(arguments, env, std::cout);
     if (std::holds_alternative<HelpShown>(parsed)) return {};
@@ -130,6 +135,7 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
         write_standard_error("error: " + error->message + "\n");
         return {failure_exit_status, true};
     }
+    if (const auto* fatal = std::get_if<FatalSetting>(&parsed)) stop_on_main_thread(*fatal);
     const TestOptions& options = std::get<TestOptions>(parsed);
 
     if (options.list) {
@@ -138,6 +144,7 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     }
 
     const std::optional<Shard> shard = shard_of_run(env);
+    read_worker_settings_from(env);
     if (!options.no_capture) install_output_capture();
     // A run that captures much output would otherwise keep the memory of
     // buffers it has long freed.
@@ -148,7 +155,11 @@ EntryEnd run_entry(std::span<const RegisteredTest* const> table) {
     // Benchmarks run on this thread, and so does a test when no thread
     // could be started for it.
     platform::make_room_for_crash_watcher();
-    auto passed = console_run(options, tests, env, shard);
+    // Read once, here: a malformed TEST_THREADS stops the program before
+    // anything is written.
+    const auto thread_count = effective_thread_count(options, env);
+    if (!thread_count) stop_on_main_thread(thread_count.error());
+    auto passed = console_run(options, thread_count.value(), tests, shard);
     if (!passed) return {output_error_status(passed.error()), true};
     return {passed.value() ? 0 : failure_exit_status, true};
 }

@@ -14,6 +14,7 @@
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/failure/foreign_failure.hpp"
 #include "harness/internal/failure/non_unwinding.hpp"
+#include "harness/internal/model/environment_variables.hpp"
 #include "platform/backtrace.hpp"
 #include "platform/env.hpp"
 #include "platform/thread.hpp"
@@ -69,8 +70,15 @@ std::string_view decimal(char (&out)[24], std::uint64_t value) {
     return std::string_view(out, static_cast<std::size_t>(end - out));
 }
 
+// Where BACKTRACE is read: the process's own environment until the first
+// install hands in the entry's.
+EnvReader& backtrace_env() {
+    static EnvReader env = platform::get_env;
+    return env;
+}
+
 BacktraceStyle read_backtrace_style() {
-    platform::EnvVar var = platform::get_env("BACKTRACE");
+    platform::EnvVar var = backtrace_env()(variables::backtrace);
     switch (var.state) {
         case platform::EnvVar::State::Unset:
             return BacktraceStyle::Off;
@@ -93,9 +101,9 @@ void report_raised_failure(const TestFailure& failure) {
         // The thread is unwinding an earlier failure: this one could only
         // end in std::terminate, so the process ends here, with the report.
         if (std::uncaught_exceptions() > 0) {
-            abort_non_unwinding(failure.message(), FailureSite::of(failure.where()), true);
+            abort_non_unwinding(failure.message(), failure.where(), true);
         }
-        report_failure(failure.message(), FailureSite::of(failure.where()));
+        report_failure(failure.message(), failure.where());
     } catch (...) {
         // The hook must not throw; a report that could not be written is
         // lost, the failure itself still travels.
@@ -115,11 +123,12 @@ std::span<const std::uintptr_t> machinery_entries() {
         address_of(&report_raised_failure),
         address_of(&report_failure),
         address_of(&report_main_thread_failure),
-        address_of(&stop_on_main_thread),
+        address_of(static_cast<void (*)(const FatalSetting&)>(&stop_on_main_thread)),
+        address_of(static_cast<void (*)(std::string, std::source_location)>(&stop_on_main_thread)),
         address_of(&handle_terminate),
         address_of(&abort_non_unwinding),
         address_of(&abort_non_unwinding_reported),
-        address_of(static_cast<FailurePayload (*)(const FailureSite&)>(&settle_caught_exception)),
+        address_of(static_cast<FailurePayload (*)(const SourcePosition&)>(&settle_caught_exception)),
         address_of(static_cast<FailurePayload (*)(const TestDescriptor&)>(&settle_caught_exception)),
     };
     return entries;
@@ -162,10 +171,11 @@ void write_report(const Request& request) {
     staging.add("' (");
     staging.add(decimal(id_digits, reported_thread_id()));
     staging.add(") panicked at ");
-    if (request.where.file.empty()) {
+    const std::string_view file = request.where.file != nullptr ? request.where.file : "";
+    if (file.empty()) {
         staging.add("<unknown>");
     } else {
-        staging.add(request.where.file);
+        staging.add(file);
         staging.add(":");
         staging.add(decimal(line_digits, request.where.line));
         staging.add(":");
@@ -191,16 +201,19 @@ void write_report(const Request& request) {
 
 }  // namespace report_detail
 
-void install_failure_reporter() {
+void install_failure_reporter(const EnvReader& env) {
+    // Before any test runs, so no report reads it meanwhile.
+    static std::once_flag once;
+    std::call_once(once, [&] { backtrace_env() = env; });
     set_failure_hook(&report_raised_failure);
     std::set_terminate(&handle_terminate);
 }
 
-void report_failure(std::string_view message, const FailureSite& where) {
+void report_failure(std::string_view message, const SourcePosition& where) {
     report_detail::write_report({message, where, false, report_detail::Destination::ThreadTarget, {}});
 }
 
-void report_main_thread_failure(std::string_view message, const FailureSite& where) {
+void report_main_thread_failure(std::string_view message, const SourcePosition& where) {
     report_detail::write_report({message, where, false, report_detail::Destination::StandardError, "main"});
 }
 

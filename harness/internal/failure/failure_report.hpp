@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "harness/internal/failure/backtrace_text.hpp"
+#include "harness/internal/model/env_reader.hpp"
 #include "harness/failure.hpp"
 
 namespace harness {
@@ -36,32 +37,26 @@ inline constexpr std::string_view backtrace_note =
 // The message of a failure whose payload is not a text.
 inline constexpr std::string_view non_text_payload_message = "<non-text failure payload>";
 
-// Where a failure was raised, as the report shows it. An empty file means
-// nobody knows, shown as "<unknown>".
-struct FailureSite {
-    std::string_view file;
-    std::size_t line = 0;
-    std::size_t column = 0;
-
-    static FailureSite of(const SourcePosition& where) { return {where.file, where.line, where.column}; }
-};
-
 // Installs the reporter for the whole process: the failure hook, so that
 // every raise_failure is reported where it is raised, and the terminate
 // handler of the non-unwinding path (harness/internal/failure/non_unwinding.hpp). The
 // harness calls it once before running tests, capture or not; calling it
-// again changes nothing.
-void install_failure_reporter();
+// again changes nothing. env is where BACKTRACE is read, at the first
+// report (the first call's env counts).
+void install_failure_reporter(const EnvReader& env = platform::get_env);
 
-// The failure report of a failure raised on the calling thread now.
-void report_failure(std::string_view message, const FailureSite& where);
+// The failure report of a failure raised on the calling thread now. An
+// empty (or null) file in where means nobody knows the position, shown as
+// "<unknown>".
+void report_failure(std::string_view message, const SourcePosition& where);
 
 // The same report named "main" and written to standard error whatever the
 // thread's capture target: for the harness's own failures on the main
 // thread.
-void report_main_thread_failure(std::string_view message, const FailureSite& where);
+void report_main_thread_failure(std::string_view message, const SourcePosition& where);
 
-// The process-wide backtrace style, read from BACKTRACE at the first call.
+// The process-wide backtrace style, read from BACKTRACE (through the env
+// that the reporter was installed with) at the first call.
 BacktraceStyle configured_backtrace_style();
 
 // For the other parts of the failure machinery (the non-unwinding path,
@@ -72,7 +67,7 @@ enum class Destination { ThreadTarget, StandardError };
 
 struct Request {
     std::string_view message;
-    FailureSite where;
+    SourcePosition where;
     // The thread is handling an earlier failure: full backtrace.
     bool handling_earlier_failure = false;
     Destination destination = Destination::ThreadTarget;

@@ -1,5 +1,6 @@
 #include "harness/internal/failure/foreign_failure.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ bool current_exception_was_reported() {
     }
 }
 
-FailurePayload settle_caught_exception(const FailureSite& where) {
+FailurePayload settle_caught_exception(const SourcePosition& where) {
     FailurePayload payload = payload_of_current_exception();
     if (!current_exception_was_reported()) {
         report_failure(payload.text ? std::string_view(*payload.text) : non_text_payload_message, where);
@@ -49,7 +50,12 @@ FailurePayload settle_caught_exception(const FailureSite& where) {
 }
 
 FailurePayload settle_caught_exception(const TestDescriptor& test) {
-    return settle_caught_exception(FailureSite{test.source_path, test.start_line, test.start_col});
+    // A descriptor's path need not end in a terminating zero (a table made
+    // at run time may cut it from a longer text), so the report gets a copy
+    // that does; the report is written before the copy goes.
+    const std::string path(test.source_path);
+    return settle_caught_exception(SourcePosition{path.c_str(), static_cast<std::uint32_t>(test.start_line),
+                                                  static_cast<std::uint32_t>(test.start_col)});
 }
 
 }  // namespace harness

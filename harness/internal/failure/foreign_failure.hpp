@@ -35,7 +35,7 @@ FailurePayload payload_of_current_exception();
 // TestFailure was reported where it was raised, a foreign exception is
 // reported here. A foreign exception's raising point is unknown; the
 // report shows where instead.
-FailurePayload settle_caught_exception(const FailureSite& where);
+FailurePayload settle_caught_exception(const SourcePosition& where);
 
 // The same for a test's worker: the report shows the test's own source
 // position (its path, start line and start column), or "<unknown>" when

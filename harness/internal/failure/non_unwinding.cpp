@@ -30,7 +30,7 @@ void hold_output() {
 
 }  // namespace
 
-void abort_non_unwinding(std::string_view message, const FailureSite& where, bool handling_earlier_failure) {
+void abort_non_unwinding(std::string_view message, const SourcePosition& where, bool handling_earlier_failure) {
     hold_output();
     try {
         report_detail::write_report({message, where, handling_earlier_failure,
@@ -52,11 +52,11 @@ void handle_terminate() noexcept {
     // this happened during the clean-up of an earlier failure.
     const bool handling_earlier_failure = std::uncaught_exceptions() > 0;
     if (!std::current_exception()) {
-        abort_non_unwinding(terminate_without_exception, FailureSite{}, handling_earlier_failure);
+        abort_non_unwinding(terminate_without_exception, SourcePosition{}, handling_earlier_failure);
     }
     if (current_exception_was_reported()) abort_non_unwinding_reported();
     FailurePayload payload = payload_of_current_exception();
-    abort_non_unwinding(payload.text ? std::string_view(*payload.text) : non_text_payload_message, FailureSite{},
+    abort_non_unwinding(payload.text ? std::string_view(*payload.text) : non_text_payload_message, SourcePosition{},
                         handling_earlier_failure);
 }
 

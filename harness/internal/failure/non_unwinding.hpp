@@ -24,7 +24,7 @@ inline constexpr std::string_view non_unwinding_line = "thread caused non-unwind
 // The steps above for a failure reported now. handling_earlier_failure
 // asks for the full backtrace of a failure raised during the clean-up of
 // another.
-[[noreturn]] void abort_non_unwinding(std::string_view message, const FailureSite& where,
+[[noreturn]] void abort_non_unwinding(std::string_view message, const SourcePosition& where,
                                       bool handling_earlier_failure);
 
 // The steps above for a failure whose report was already written.

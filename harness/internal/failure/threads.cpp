@@ -57,7 +57,7 @@ constexpr platform::ThreadStartHook thread_start_rule{take_capture_target_along,
         // it must go on.
         throw;
     } catch (...) {
-        (void)settle_caught_exception(FailureSite{});
+        (void)settle_caught_exception(SourcePosition{});
         throw;
     }
 }

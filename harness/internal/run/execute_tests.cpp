@@ -80,7 +80,7 @@ public:
           handler_(handler),
           pass_on_(pass_on),
           long_running_(long_running),
-          results_between_refills_(results_between_refills(worker_stack_size(platform::get_env("MIN_STACK")))) {}
+          results_between_refills_(results_between_refills(worker_stack_reservation())) {}
 
     ~RunLoop() {
         if (workers_left_running_) keep_for_good(std::move(results_));
@@ -256,7 +256,7 @@ private:
 
 }  // namespace
 
-OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count, std::optional<std::uint64_t> seed,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
                            std::chrono::nanoseconds long_running, std::optional<Shard> shard,
                            const PassOnOutput& pass_on) {
@@ -265,7 +265,6 @@ OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_coun
     RunPlan plan = plan_run(options, selected);
 
     if (auto sent = handler(RunEvent::FilteredOut{tests.size() - selected.size()}); !sent) return sent;
-    const std::optional<std::uint64_t> seed = effective_seed(options);
     if (auto sent = handler(RunEvent::RunStart{selected.size(), seed}); !sent) return sent;
     if (seed) shuffle_by_name(*seed, plan.tests, [](const RunEntry& entry) { return entry.test->descriptor.name; });
 

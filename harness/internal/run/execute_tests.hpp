@@ -26,13 +26,15 @@ using RunEventHandler = std::function<OutputResult(RunEvent event)>;
 using PassOnOutput = std::function<OutputResult()>;
 
 // tests: the whole table, in table order. thread_count: the effective
-// thread count (harness/internal/cli/effective_thread_count.hpp). long_running: how long a test
+// thread count (harness/internal/cli/effective_thread_count.hpp). seed: the
+// shuffle seed in force (effective_seed, harness/internal/select/selection.hpp),
+// announced and used to shuffle. long_running: how long a test
 // runs, when several run at once, before TestRunningLong is emitted for it
 // (long_running_notice in the product; tests pass less). The first error
 // the handler returns ends the loop and is returned; tests still running
 // are abandoned. shard: the run takes only its share of the selected tests
 // (harness/internal/select/shard.hpp); the others count as filtered out.
-OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count,
+OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count, std::optional<std::uint64_t> seed,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
                            std::chrono::nanoseconds long_running = long_running_notice,
                            std::optional<Shard> shard = std::nullopt, const PassOnOutput& pass_on = {});

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/text/numbers.hpp"
 #include "harness/internal/run/benchmark_runner.hpp"
 #include "harness/internal/failure/fatal.hpp"
@@ -12,11 +13,27 @@
 
 namespace harness {
 
+namespace {
+
+EnvReader& worker_env() {
+    static EnvReader env = platform::get_env;
+    return env;
+}
+
+}  // namespace
+
+void read_worker_settings_from(const EnvReader& env) { worker_env() = env; }
+
 std::size_t worker_stack_size(const platform::EnvVar& min_stack) {
     if (!min_stack.is_set()) return platform::default_stack_reservation;
     auto bytes = parse_decimal_u64(min_stack.value);
     if (!bytes) return platform::default_stack_reservation;
     return static_cast<std::size_t>(bytes.value());
+}
+
+std::size_t worker_stack_reservation() {
+    static const std::size_t stack_size = worker_stack_size(worker_env()(variables::min_stack));
+    return stack_size;
 }
 
 std::optional<platform::Thread> start_test(const TestOptions& options, bool force_ignore, std::size_t id,
@@ -31,7 +48,7 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
         return std::nullopt;
     }
 
-    static const std::size_t stack_size = worker_stack_size(platform::get_env("MIN_STACK"));
+    const std::size_t stack_size = worker_stack_reservation();
     const WorkerSettings settings{options.no_capture, options.time_limits};
     // The worker's end is not watched (platform::Thread::watch_end): under
     // Wine the watch has been seen to fire for a worker that went on to

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "harness/internal/model/env_reader.hpp"
 #include "harness/internal/model/test_options.hpp"
 #include "harness/registration.hpp"
 #include "harness/internal/run/worker.hpp"
@@ -27,7 +28,17 @@ std::optional<platform::Thread> start_test(const TestOptions& options, bool forc
 
 // A worker's stack reservation from MIN_STACK: a decimal number of bytes
 // (with an optional leading "+"); 2 MiB when unset, not Unicode or not a
-// number. start_test reads the variable once per process.
+// number.
 std::size_t worker_stack_size(const platform::EnvVar& min_stack);
+
+// The stack reservation of every worker start_test starts: MIN_STACK's, read
+// once per process, at the first call (the run loop's start or the first
+// worker's).
+std::size_t worker_stack_reservation();
+
+// Where start_test reads MIN_STACK: the process's own environment until the
+// entry hands in its env, before the run. Call on the thread that starts
+// the tests.
+void read_worker_settings_from(const EnvReader& env);
 
 }  // namespace harness

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "harness/internal/failure/fatal.hpp"
 #include "platform/clock.hpp"
 
 namespace harness {
@@ -46,14 +45,15 @@ std::vector<RegisteredTest> select_tests(const TestOptions& options, std::span<c
     return selected;
 }
 
-std::optional<std::uint64_t> effective_seed(const TestOptions& options) {
+platform::Result<std::optional<std::uint64_t>, FatalSetting> effective_seed(const TestOptions& options) {
     if (options.shuffle_seed) return options.shuffle_seed;
-    if (!options.shuffle) return std::nullopt;
+    if (!options.shuffle) return std::optional<std::uint64_t>();
     platform::uint128 nanos = 0;
     if (!platform::wall_clock_nanos_checked(nanos)) {
-        stop_on_main_thread("Failed to get system time: the clock is set before 1970-01-01 00:00:00 UTC");
+        return platform::Unexpected{
+            FatalSetting("Failed to get system time: the clock is set before 1970-01-01 00:00:00 UTC")};
     }
-    return static_cast<std::uint64_t>(nanos);
+    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(nanos));
 }
 
 std::string_view kind_word(const RegisteredTest& test) {

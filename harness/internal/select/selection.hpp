@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/model/test_options.hpp"
 #include "harness/registration.hpp"
+#include "platform/error.hpp"
 
 namespace harness {
 
@@ -21,8 +23,8 @@ std::vector<RegisteredTest> select_tests(const TestOptions& options, std::span<c
 
 // The seed of a run: --shuffle-seed / TEST_SHUFFLE_SEED when given, else the
 // wall clock in nanoseconds (low 64 bits) when shuffling is asked for, else
-// none. A clock set before 1970 stops the program on the main thread.
-std::optional<std::uint64_t> effective_seed(const TestOptions& options);
+// none. A clock set before 1970 is a fatal setting.
+platform::Result<std::optional<std::uint64_t>, FatalSetting> effective_seed(const TestOptions& options);
 
 // "test" or "benchmark".
 std::string_view kind_word(const RegisteredTest& test);

@@ -2,14 +2,16 @@
 
 #include <utility>
 
+#include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/text/numbers.hpp"
 
 namespace harness {
 
 namespace {
 
-constexpr const char* total_variable = "TEST_TOTAL_SHARDS";
-constexpr const char* index_variable = "TEST_SHARD_INDEX";
+// As texts, which the messages are put together from.
+const std::string total_variable(variables::test_total_shards);
+const std::string index_variable(variables::test_shard_index);
 
 }  // namespace
 

@@ -32,8 +32,4 @@ platform::Result<std::optional<Shard>, std::string> read_shard(const EnvReader& 
 // shard of the same selection.
 std::vector<RegisteredTest> take_shard(std::vector<RegisteredTest> selected, Shard shard);
 
-// Where a runner that knows the protocol says so, by creating the file:
-// TEST_SHARD_STATUS_FILE, when it is set.
-inline constexpr const char* shard_status_variable = "TEST_SHARD_STATUS_FILE";
-
 }  // namespace harness

@@ -74,6 +74,9 @@ public:
         };
     }
 
+    // Every name asked for, in order.
+    const std::vector<std::string>& reads() const { return state_->reads; }
+
     bool was_read(std::string_view name) const {
         for (const std::string& read : state_->reads) {
             if (read == name) return true;

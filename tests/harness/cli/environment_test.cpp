@@ -1,11 +1,16 @@
 // The variables that stand in for options: read only when their option
 // leaves them a say, unset versus set versus not valid Unicode, and the
-// command line always winning.
+// command line always winning; and none read that the table of variables
+// does not name.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "command_line_fixture.hpp"
+#include "harness/internal/cli/effective_thread_count.hpp"
+#include "harness/internal/model/environment_variables.hpp"
+#include "harness/internal/select/shard.hpp"
 
 namespace {
 
@@ -135,6 +140,58 @@ TEST(CliEnvironment, AllowUnstableOptionsIsReadOnlyForMinusZ) {
     EXPECT_FALSE(env.was_read("ALLOW_UNSTABLE_OPTIONS"));
     EXPECT_TRUE(parse({"-Zunstable-options"}, env).is_options());
     EXPECT_TRUE(env.was_read("ALLOW_UNSTABLE_OPTIONS"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every table variable set to a well-formed value, so that no read stops
+// the ones after it.
+FakeEnv every_variable_set() {
+    FakeEnv env;
+    for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
+        env.with(std::string(variable.name), set_to("1"));
+    }
+    return env.with("TEST_TIME_UNIT", set_to("1,2"))
+        .with("TEST_TIME_INTEGRATION", set_to("3,4"))
+        .with("TEST_TIME_DOCTEST", set_to("5,6"))
+        .with("TEST_SHARD_INDEX", set_to("0"));
+}
+
+bool in_table(std::string_view name) {
+    for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
+        if (variable.name == name) return true;
+    }
+    return false;
+}
+
+TEST(CliEnvironment, EveryVariableReadIsOneOfTheTable) {
+    const std::vector<std::vector<std::string>> command_lines = {
+        {},
+        {"--list"},
+        {"-Zunstable-options"},
+        {"-Zunstable-options", "--report-time", "--ensure-time"},
+        {"-Zunstable-options", "--shuffle", "--shuffle-seed", "1", "--no-capture"},
+    };
+    for (const auto& args : command_lines) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        FakeEnv env = every_variable_set();
+        const cli_test::Parsed parsed = parse(args, env);
+        ASSERT_TRUE(parsed.is_options()) << parsed.error();
+        EXPECT_TRUE(harness::effective_thread_count(parsed.options(), env.reader()).ok());
+        EXPECT_TRUE(harness::read_shard(env.reader()).ok());
+        for (const std::string& name : env.reads()) EXPECT_TRUE(in_table(name)) << name;
+    }
+}
+
+TEST(CliEnvironment, TheTableNamesEachVariableOnce) {
+    std::set<std::string_view> names;
+    for (const harness::EnvironmentVariable& variable : harness::environment_variables) {
+        EXPECT_TRUE(names.insert(variable.name).second) << variable.name;
+        EXPECT_FALSE(variable.read_by.empty()) << variable.name;
+        EXPECT_FALSE(variable.read_when.empty()) << variable.name;
+    }
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ TEST(CliThreadCount, OptionThenVariableThenProcessors) {
         {{{"TEST_THREADS", not_unicode()}}, processors()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(harness::effective_thread_count(options, c.env.reader()), c.threads);
+        EXPECT_EQ(harness::effective_thread_count(options, c.env.reader()).value(), c.threads);
     }
-    EXPECT_GE(harness::effective_thread_count(options, FakeEnv().reader()), 1u);
+    EXPECT_GE(harness::effective_thread_count(options, FakeEnv().reader()).value(), 1u);
 
     // The option wins; the variable, even a malformed one, is not read.
     FakeEnv env{{"TEST_THREADS", set_to("zero")}};
     options.test_threads = 2;
-    EXPECT_EQ(harness::effective_thread_count(options, env.reader()), 2u);
+    EXPECT_EQ(harness::effective_thread_count(options, env.reader()).value(), 2u);
     EXPECT_FALSE(env.was_read("TEST_THREADS"));
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "harness/internal/cli/time_limit_variables.hpp"
+#include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/model/time_limits.hpp"
 #include "platform/env.hpp"
 #include "platform/stdio.hpp"
@@ -19,6 +20,8 @@ int test_support::run_child_mode(std::string_view mode) {
     // options (and so the limits) are read; the report's line breaks are
     // "\n" then.
     platform::use_binary_standard_streams();
-    (void)harness::make_time_limits(true, platform::get_env);
+    // As the entry acts on a fatal setting.
+    auto limits = harness::make_time_limits(true, platform::get_env);
+    if (!limits) harness::stop_on_main_thread(limits.error());
     return cli_test::limits_let_through_status;
 }

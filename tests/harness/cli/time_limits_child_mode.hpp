@@ -1,7 +1,8 @@
 #pragma once
 // The child mode of this test binary (time_limits_child_mode.cpp):
 // relaunched in it, the binary builds the time limits from its environment
-// instead of running tests.
+// instead of running tests, and stops with a malformed one as the entry
+// does.
 
 namespace cli_test {
 

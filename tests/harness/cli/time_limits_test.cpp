@@ -123,9 +123,10 @@ TEST(ThresholdVariable, MessagesNameTheVariableThatWasRead) {
 TEST(ThresholdVariable, ReadsTheProcessEnvironment) {
     const std::string name = "HARNESS_RUN_TEST_THRESHOLD";
     ASSERT_TRUE(platform::set_env(name, "+250,750").ok());
-    EXPECT_EQ(harness::read_threshold_pair(name, platform::get_env), (ThresholdPair{Threshold{250}, Threshold{750}}));
+    EXPECT_EQ(harness::read_threshold_pair(name, platform::get_env).value(),
+              (ThresholdPair{Threshold{250}, Threshold{750}}));
     ASSERT_TRUE(platform::unset_env(name).ok());
-    EXPECT_EQ(harness::read_threshold_pair(name, platform::get_env), std::nullopt);
+    EXPECT_EQ(harness::read_threshold_pair(name, platform::get_env).value(), std::nullopt);
 }
 
 TEST(MakeTimeLimits, UnsetOrNonUnicodeVariablesGiveEachKindItsDefault) {
@@ -133,7 +134,7 @@ TEST(MakeTimeLimits, UnsetOrNonUnicodeVariablesGiveEachKindItsDefault) {
         SCOPED_TRACE(enforce);
         FakeEnv env;
         env.vars["TEST_TIME_INTEGRATION"] = not_unicode();
-        TimeLimits limits = harness::make_time_limits(enforce, env.reader());
+        TimeLimits limits = harness::make_time_limits(enforce, env.reader()).value();
         EXPECT_EQ(limits.enforce, enforce);
         EXPECT_EQ(limits.unit, (ThresholdPair{50ms, 100ms}));
         EXPECT_EQ(limits.integration, (ThresholdPair{500ms, 1000ms}));
@@ -146,7 +147,7 @@ TEST(MakeTimeLimits, EachVariableSetsItsOwnKindAndTheyAreReadInOrder) {
     env.vars["TEST_TIME_UNIT"] = set("1,2");
     env.vars["TEST_TIME_INTEGRATION"] = set("3,4");
     env.vars["TEST_TIME_DOCTEST"] = set("5,6");
-    TimeLimits limits = harness::make_time_limits(true, env.reader());
+    TimeLimits limits = harness::make_time_limits(true, env.reader()).value();
     EXPECT_EQ(limits.unit, (ThresholdPair{1ms, 2ms}));
     EXPECT_EQ(limits.integration, (ThresholdPair{3ms, 4ms}));
     EXPECT_EQ(limits.documentation, (ThresholdPair{5ms, 6ms}));
@@ -159,7 +160,7 @@ TEST(MakeTimeLimits, ReadsTheProcessEnvironment) {
     ASSERT_TRUE(platform::set_env("TEST_TIME_UNIT", "10,20").ok());
     ASSERT_TRUE(platform::unset_env("TEST_TIME_INTEGRATION").ok());
     ASSERT_TRUE(platform::set_env("TEST_TIME_DOCTEST", "+30,+40").ok());
-    TimeLimits limits = harness::make_time_limits(false, platform::get_env);
+    TimeLimits limits = harness::make_time_limits(false, platform::get_env).value();
     EXPECT_FALSE(limits.enforce);
     EXPECT_EQ(limits.unit, (ThresholdPair{10ms, 20ms}));
     EXPECT_EQ(limits.integration, (ThresholdPair{500ms, 1000ms}));

@@ -105,5 +105,20 @@ TEST(ForeignFailure, RaisedFailureIsNotReportedTwiceAndUnknownPositionShowsAsSuc
     EXPECT_EQ(foreign.captured, expected_report("main", id, "<unknown>", "no position known"));
 }
 
+TEST(ForeignFailure, ThePathOfATableMadeAtRunTimeEndsWhereItsViewEnds) {
+    // A descriptor may view part of a longer text: the report shows that
+    // part, not the text up to its terminating zero.
+    const std::string paths = "tests/made_at_run_time.cpp;tests/other.cpp";
+    harness::TestDescriptor test;
+    test.name = "made_at_run_time";
+    test.source_path = std::string_view(paths).substr(0, paths.find(';'));
+    test.start_line = 3;
+    test.start_col = 9;
+    const std::string id = std::to_string(platform::current_thread_os_id());
+
+    Settled settled = settle(test, [] { throw std::runtime_error("from a table"); });
+    EXPECT_EQ(settled.captured, expected_report("main", id, "tests/made_at_run_time.cpp:3:9", "from a table"));
+}
+
 }  // namespace
 }  // namespace report_capture_test

@@ -90,7 +90,7 @@ class DrivenRun {
 public:
     explicit DrivenRun(const harness::TestOptions& options, std::unique_ptr<platform::Terminal> terminal = nullptr,
                  std::span<const harness::RegisteredTest> table = {})
-        : report_(harness::make_report(options, harness::effective_thread_count(options, platform::get_env), harness::name_width(table), table,
+        : report_(harness::make_report(options, harness::effective_thread_count(options, platform::get_env).value(), harness::name_width(table), table,
                                        memory_sink(out_, std::move(terminal)))) {
         tally_.show_output = options.show_output;
     }

@@ -156,7 +156,8 @@ protected:
     // tests of the same names before.
     Lines run(const std::vector<harness::RegisteredTest>& tests, std::chrono::nanoseconds long_running = 60s) {
         gates.close_all();
-        auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), tests, recorder.handler(), long_running);
+        auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env).value(),
+                                          harness::effective_seed(options).value(), tests, recorder.handler(), long_running);
         EXPECT_TRUE(ran.ok());
         return recorder.lines;
     }
@@ -297,7 +298,9 @@ TEST_F(RunLoop, TheFirstHandlerErrorEndsTheRun) {
         return {};
     };
     counted_runs = 0;
-    auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), {entry("a", &counts_runs), entry("b", &counts_runs)}, failing);
+    auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env).value(),
+                                      harness::effective_seed(options).value(),
+                                      {entry("a", &counts_runs), entry("b", &counts_runs)}, failing);
     ASSERT_FALSE(ran.ok());
     EXPECT_EQ(ran.error().message, "gone");
     EXPECT_EQ(calls, 3);
@@ -363,8 +366,9 @@ class HeldOutput : public RunLoop {
 protected:
     Lines run_holding(const std::vector<harness::RegisteredTest>& tests) {
         gates.close_all();
-        auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), tests,
-                                          holding->handler(), 60s, std::nullopt, holding->pass_on());
+        auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env).value(),
+                                          harness::effective_seed(options).value(), tests, holding->handler(), 60s,
+                                          std::nullopt, holding->pass_on());
         EXPECT_TRUE(ran.ok());
         return holding->made.lines;
     }

@@ -24,6 +24,7 @@
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/run/start_worker.hpp"
 #include "harness/internal/run/wait_for_worker.hpp"
+#include "harness/internal/select/selection.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
 
@@ -45,7 +46,8 @@ std::vector<harness::FinishedTest> run_one_by_one(const std::vector<harness::Reg
     harness::TestOptions options;
     options.test_threads = 1;
     std::vector<harness::FinishedTest> results;
-    auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env), tests, [&](harness::RunEvent event) -> harness::OutputResult {
+    auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env).value(),
+                                      harness::effective_seed(options).value(), tests, [&](harness::RunEvent event) -> harness::OutputResult {
         if (auto* finished = std::get_if<harness::RunEvent::TestFinished>(&event.value)) {
             results.push_back(finished->result);
         }

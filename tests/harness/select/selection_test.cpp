@@ -83,16 +83,16 @@ TEST(Selection, KindWordTellsBenchmarksFromTests) {
 
 TEST(EffectiveSeed, GivenSeedWinsClockOnlyWhenShuffling) {
     harness::TestOptions options;
-    EXPECT_EQ(harness::effective_seed(options), std::nullopt);
+    EXPECT_EQ(harness::effective_seed(options).value(), std::nullopt);
 
     options.shuffle_seed = 0;  // a seed alone turns shuffling on, 0 included
-    EXPECT_EQ(harness::effective_seed(options), std::optional<std::uint64_t>(0));
+    EXPECT_EQ(harness::effective_seed(options).value(), std::optional<std::uint64_t>(0));
     options.shuffle = true;
     options.shuffle_seed = 42;
-    EXPECT_EQ(harness::effective_seed(options), std::optional<std::uint64_t>(42));
+    EXPECT_EQ(harness::effective_seed(options).value(), std::optional<std::uint64_t>(42));
 
     options.shuffle_seed.reset();
-    EXPECT_TRUE(harness::effective_seed(options).has_value());
+    EXPECT_TRUE(harness::effective_seed(options).value().has_value());
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ class ParseTest(unittest.TestCase):
             (["--max-fail", "2", "--runs", "500"], Options(runs=500, parallel=48, max_fail=2)),
             (["--executable", "/opt/shr", "--keep", "kept"],
              Options(runs=100, parallel=48, executable="/opt/shr", keep=os.path.join(CALLER_DIR, "kept"))),
+            # A third more at once under --chaos, whose runs wait longer.
+            (["--chaos"], Options(runs=100, parallel=64, chaos=True)),
+            (["--chaos", "--seed", "9", "--max-fail", "1"], Options(parallel=64, max_fail=1, chaos=True, seed=9)),
+            # A replay is a chaos soak of 10 runs by default.
+            (["--replay", "kept/run-3"],
+             Options(runs=10, parallel=64, chaos=True, replay=os.path.join(CALLER_DIR, "kept/run-3"))),
+            (["--replay", "kept/run-3", "--runs", "4"],
+             Options(runs=4, parallel=64, chaos=True, replay=os.path.join(CALLER_DIR, "kept/run-3"))),
             # ARGS go to the check as they are, options and "--" among them.
             (["--runs", "1", "--", "--runs", "x", "--", "--help"],
              Options(runs=1, parallel=48, args=["--runs", "x", "--", "--help"])),
@@ -53,6 +61,10 @@ class ParseTest(unittest.TestCase):
             (["--run", "3"], "unknown option --run (see scripts/soak.sh --help)"),
             (["--runs", "3", "stray"], "unknown option stray (see scripts/soak.sh --help)"),
             (["--runs", "3", "--merge", "a"], "--merge comes first and takes only folders of results"),
+            (["--seed", "3"], "--seed is for --chaos"),
+            (["--chaos", "--seed", "0"], "--seed must be at least 1"),
+            (["--replay", "kept/run-3", "--seed", "3"], "--replay runs a kept perturbation again; it takes no --seed"),
+            (["--chaos", "--windows"], options.WINDOWS_CHAOS_REFUSED),
         ]
         for argv, message in cases:
             with self.subTest(argv=argv):
@@ -94,11 +106,13 @@ class UsageTest(unittest.TestCase):
                 self.assertIn(options.invocation(action), synopsis)
 
     def test_the_synopsis(self):
-        self.assertEqual(options.usage().split("\n")[:5], [
+        self.assertEqual(options.usage().split("\n")[:7], [
             "Usage: scripts/soak.sh [--runs K] [--parallel P] [--windows]",
             "                       [--max-fail K] [--duration T]",
             "                       [--executable PATH] [--keep DIR] [-- ARGS...]",
-            "       scripts/soak.sh --merge DIR...",
+            "       scripts/soak.sh --chaos [--seed N] [OPTIONS...] [-- ARGS...]",
+            "       scripts/soak.sh --replay RUN [OPTIONS...] [-- ARGS...]",
+            "       scripts/soak.sh --merge DIR... [--keep DIR]",
             "       scripts/soak.sh --help",
         ])
 

@@ -103,5 +103,56 @@ class TableTest(unittest.TestCase):
         self.assertFalse(all_passed([Folder("a", [run(1)]), Folder("b", [run(1, LOST)])]))
 
 
+
+DOUBLE = "stream_count=1 hook_count=1"
+MISSING = "info.json missing: No such file or directory"
+
+
+def perturbed(number, cls, command, calls, delay_ms, from_call=1, delayed=1):
+    chaos = {"seed": 5, "command": command, "calls": calls, "from_call": from_call, "delay_ms": delay_ms,
+             "delayed": {command if command != "all" else "listen": delayed}}
+    return RunRecord(run=number, cls=cls, status=0 if cls == "pass" else 101, time_ms=700,
+                     report=None if cls == "pass" else f"run-{number}", host="vm", start_ms=number, chaos=chaos)
+
+
+class ChaosTableTest(unittest.TestCase):
+    def test_findings_and_runs_past_the_limits_with_their_perturbations(self):
+        runs = [
+            perturbed(1, DOUBLE, "listen", "remove/rename", 40, from_call=3),
+            perturbed(2, "pass", "listen", "remove/rename", 300, from_call=3),
+            perturbed(3, DOUBLE, "listen", "remove/rename", 180, from_call=2),
+            perturbed(4, DOUBLE, "all", "read/write", 20),
+            perturbed(5, MISSING, "listen", "open", 120),
+            perturbed(6, "pass", "stop", "open", 120),
+            perturbed(7, DOUBLE, "send", "open", 3, delayed=0),
+        ]
+        self.assertEqual(table([Folder("soak", runs)]), [
+            "chaos seed: 5",
+            "runs passed: 2 of 7",
+            "runs failed: 4",
+            f"     4  {DOUBLE}",
+            "        runs 1, 3, 4, 7",
+            "        2 with remove/rename of the listener delayed 40-180 ms, from call 2-3 (of 3 runs so perturbed)",
+            "        1 with read/write of every command delayed 20 ms, from call 1 (of 1 run so perturbed)",
+            "        1 with nothing delayed (of 1 run so perturbed)",
+            "perturbed past the check's limits: 1 (not failures)",
+            f"     1  {MISSING}",
+            "        run 5",
+            "        1 with open of the listener delayed 120 ms, from call 1 (of 1 run so perturbed)",
+            "run time: median 0.700 s, 95th percentile 0.700 s, maximum 0.700 s",
+        ])
+
+    def test_runs_past_the_limits_alone_pass(self):
+        folder = Folder("soak", [perturbed(1, "pass", "listen", "open", 5), perturbed(2, MISSING, "listen", "open", 120)])
+        self.assertTrue(all_passed([folder]))
+        self.assertFalse(all_passed([Folder("soak", [perturbed(1, MISSING, "listen", "open", 20)])]))
+
+    def test_many_kinds_of_perturbation_are_cut(self):
+        kinds = [("listen", "open"), ("send", "open"), ("stop", "open"), ("hook-check", "open"), ("listen", "look up"),
+                 ("send", "look up")]
+        runs = [perturbed(n, DOUBLE, command, calls, 10) for n, (command, calls) in enumerate(kinds, 1)]
+        self.assertEqual(table([Folder("soak", runs)])[-2], "        2 with other perturbations")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -33,6 +33,10 @@ class VerdictTest(unittest.TestCase):
              101, "", "lost it"),
             ("the first line without a panic header", report(failed(stdout="\n\nfirst\nsecond"), SUITE_FAILED),
              101, "", "first"),
+            ("the first line without a panic header after the check's history",
+             report(failed(stdout="   0.000 s  the check starts\n   0.501 s  info.json looked for\n"
+                                  "            nelk: unknown fault\nfirst\n"), SUITE_FAILED),
+             101, "", "first"),
             ("the reason", report(failed(reason="time limit exceeded"), SUITE_FAILED), 101, "",
              "time limit exceeded"),
             ("no text at all", report(failed(), SUITE_FAILED), 101, "", "failed without a message"),
