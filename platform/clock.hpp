@@ -1,5 +1,5 @@
 #pragma once
-// Monotonic and wall-clock time.
+// Monotonic and wall-clock time, and the processor time of a thread.
 
 #include <chrono>
 #include <string>
@@ -22,5 +22,13 @@ bool wall_clock_nanos_checked(uint128& out);
 std::string to_decimal(uint128 value);
 
 void sleep_for(std::chrono::nanoseconds duration);
+
+// The processor time the calling thread has used so far, in its own code
+// and in the system's on its behalf: for benchmarks that weigh one thread.
+struct ThreadTimes {
+    std::chrono::microseconds user{0};
+    std::chrono::microseconds system{0};
+};
+ThreadTimes current_thread_times();
 
 }  // namespace platform

@@ -24,15 +24,6 @@ struct ForgetThreadName {
     ~ForgetThreadName() { this_thread_name.value = nullptr; }
 };
 
-std::uint64_t main_thread_os_id() {
-    static const std::uint64_t id = current_thread_os_id();
-    return id;
-}
-
-// Static initialisation runs on the main thread; asking here fixes the id
-// before any other thread can ask first.
-[[maybe_unused]] const std::uint64_t recorded_main_thread_os_id = main_thread_os_id();
-
 }  // namespace
 
 // Not checked for null references: GCC binds the handler's reference to a
@@ -110,6 +101,15 @@ Result<Thread::JoinOutcome> Thread::join() {
     return JoinOutcome{state_->escaped_failure};
 }
 
+Result<std::optional<Thread::JoinOutcome>> Thread::try_join() {
+    if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
+    auto joined = backend::try_join_thread(*state_);
+    if (!joined) return Unexpected{joined.error()};
+    if (!joined.value()) return std::optional<JoinOutcome>();
+    state_->joined = true;
+    return std::optional<JoinOutcome>(JoinOutcome{state_->escaped_failure});
+}
+
 Result<void> Thread::watch_end(std::function<void()> ended) {
     if (!joinable()) return Unexpected{make_error(ErrorKind::InvalidInput, "thread is not joinable")};
     if (state_->end_watch) return Unexpected{make_error(ErrorKind::InvalidInput, "the thread's end is watched already")};
@@ -127,6 +127,6 @@ std::optional<std::string> current_thread_name() {
     return std::nullopt;
 }
 
-bool is_main_thread() { return current_thread_os_id() == main_thread_os_id(); }
+bool is_main_thread() { return backend::is_initial_thread(); }
 
 }  // namespace platform

@@ -35,6 +35,9 @@ public:
 
     bool joinable() const;
     Result<JoinOutcome> join();
+    // Joins the thread only when it has ended already; none while it runs
+    // (and then it stays joinable).
+    Result<std::optional<JoinOutcome>> try_join();
 
     // Has `ended` called once, on a thread of the system's, after this
     // thread has ended, where a thread can end without running its end

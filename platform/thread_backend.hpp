@@ -48,6 +48,14 @@ void detach_thread(Thread::State& state);
 // end first.
 Result<void> join_thread(Thread::State& state);
 
+// As join_thread when the thread has ended already (true); false, with the
+// thread left as it was, while it runs.
+Result<bool> try_join_thread(Thread::State& state);
+
+// Whether the calling thread is the one that ran static initialisation
+// (the main thread), asked without a system call: every test's worker asks.
+bool is_initial_thread();
+
 // Watches for the thread's end and calls state.end_watch after it
 // (Thread::watch_end); state.end_watch is set.
 Result<void> watch_thread_end(Thread::State& state);

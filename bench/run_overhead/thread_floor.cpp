@@ -1,12 +1,16 @@
 // The floor that one thread per test costs: COUNT threads with the run's
 // stack reservation, each created with a name and joined, at most PARALLEL
-// at once, each doing nothing.
+// at once, each doing nothing. With MAIN_THREAD_TIMES set, the processor
+// time of the thread that starts and joins them goes to standard error as
+// "main_thread_us USER SYSTEM" (bench/main_thread_cost.sh).
 // Usage: thread_floor COUNT PARALLEL
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
 
+#include "platform/clock.hpp"
+#include "platform/env.hpp"
 #include "platform/thread.hpp"
 
 int main(int argc, char** argv) {
@@ -30,5 +34,10 @@ int main(int argc, char** argv) {
         running.push_back(std::move(started).value());
     }
     for (auto& thread : running) (void)thread.join();
+    if (platform::get_env("MAIN_THREAD_TIMES").is_set()) {
+        const platform::ThreadTimes times = platform::current_thread_times();
+        std::fprintf(stderr, "main_thread_us %lld %lld\n", static_cast<long long>(times.user.count()),
+                     static_cast<long long>(times.system.count()));
+    }
     return 0;
 }

@@ -1,4 +1,6 @@
-// The wall clock from CLOCK_REALTIME.
+// The wall clock from CLOCK_REALTIME; a thread's processor time from
+// getrusage.
+#include <sys/resource.h>
 #include <time.h>
 
 #include "platform/clock.hpp"
@@ -13,6 +15,15 @@ bool wall_clock_nanos_checked(uint128& out) {
     }
     out = static_cast<uint128>(now.tv_sec) * 1'000'000'000u + static_cast<uint128>(now.tv_nsec);
     return true;
+}
+
+ThreadTimes current_thread_times() {
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0) return {};
+    auto micros = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    return {micros(usage.ru_utime), micros(usage.ru_stime)};
 }
 
 }  // namespace platform

@@ -43,6 +43,16 @@ std::size_t stack_size_for(std::size_t reservation) {
     return (size + page - 1) / page * page;
 }
 
+// pthread_self needs no system call, unlike gettid. Static initialisation
+// runs on the main thread; asking here fixes the answer before any other
+// thread can ask first.
+pthread_t initial_thread() {
+    static const pthread_t thread = pthread_self();
+    return thread;
+}
+
+[[maybe_unused]] const pthread_t recorded_initial_thread = initial_thread();
+
 void* thread_entry(void* start_argument) {
     run_started_thread(start_argument);
     return nullptr;
@@ -75,6 +85,15 @@ Result<void> watch_thread_end(Thread::State&) { return {}; }
 Result<void> join_thread(Thread::State& state) {
     if (int rc = pthread_join(handle_of(state), nullptr); rc != 0) return Unexpected{os_error_from_code(rc)};
     return {};
+}
+
+bool is_initial_thread() { return pthread_equal(pthread_self(), initial_thread()) != 0; }
+
+Result<bool> try_join_thread(Thread::State& state) {
+    const int rc = pthread_tryjoin_np(handle_of(state), nullptr);
+    if (rc == EBUSY) return false;
+    if (rc != 0) return Unexpected{os_error_from_code(rc)};
+    return true;
 }
 
 }  // namespace backend

@@ -61,6 +61,22 @@ void stop_end_watch(Thread::State& state) {
     state.end_watch_native = 0;
 }
 
+// Static initialisation runs on the main thread; asking here fixes the
+// answer before any other thread can ask first.
+DWORD initial_thread_id() {
+    static const DWORD id = GetCurrentThreadId();
+    return id;
+}
+
+[[maybe_unused]] const DWORD recorded_initial_thread_id = initial_thread_id();
+
+// The handle of a thread that has ended, and the watch on its end.
+void release_ended_thread(Thread::State& state) {
+    stop_end_watch(state);
+    CloseHandle(handle_of(state));
+    state.native = 0;
+}
+
 }  // namespace
 
 namespace backend {
@@ -108,10 +124,22 @@ Result<void> join_thread(Thread::State& state) {
         return Unexpected{make_error(ErrorKind::InvalidInput, "a thread cannot join itself")};
     }
     if (WaitForSingleObject(handle_of(state), INFINITE) == WAIT_FAILED) return Unexpected{last_os_error()};
-    stop_end_watch(state);
-    CloseHandle(handle_of(state));
-    state.native = 0;
+    release_ended_thread(state);
     return {};
+}
+
+bool is_initial_thread() { return GetCurrentThreadId() == initial_thread_id(); }
+
+Result<bool> try_join_thread(Thread::State& state) {
+    switch (WaitForSingleObject(handle_of(state), 0)) {
+    case WAIT_OBJECT_0:
+        release_ended_thread(state);
+        return true;
+    case WAIT_TIMEOUT:
+        return false;
+    default:
+        return Unexpected{last_os_error()};
+    }
 }
 
 // The system's thread pool waits on the thread's handle, which is

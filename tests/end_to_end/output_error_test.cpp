@@ -22,8 +22,10 @@ namespace {
 const std::string error_prefix = "error: io error when listing tests: ";
 
 TEST(SampleOutputError, ReaderGoneEndsListingAndRunWithStatus101) {
+    // Several threads: the report's lines are held and go out together.
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--list"}, std::vector<std::string>{"--test-threads", "1", "pass_"}}) {
+         {std::vector<std::string>{"--list"}, std::vector<std::string>{"--test-threads", "1", "pass_"},
+          std::vector<std::string>{"--test-threads", "4", "pass_"}}) {
         SCOPED_TRACE(args.back());
         platform::Command command;
         command.program = e2e::sample::program;

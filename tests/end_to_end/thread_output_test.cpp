@@ -1,6 +1,8 @@
 // Lines printed from a plain std::thread and from std::async inside a test
 // (tests/suites/sample/sample_threads.cpp): in that test's captured output
-// and nowhere else, and straight on standard output with --no-capture.
+// and nowhere else, and straight on standard output with --no-capture. A
+// line printed with C stdio, which is never captured, keeps its place
+// among the report's lines.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -52,5 +54,13 @@ INSTANTIATE_TEST_SUITE_P(SampleSuite, ThreadOutput,
                          testing::Values(ThreadPrint{"print_from_std_thread", "hello from a std::thread"},
                                          ThreadPrint{"print_from_std_async", "hello from std::async"}),
                          [](const testing::TestParamInfo<ThreadPrint>& info) { return std::string(info.param.test); });
+
+// One test at a time, the test's name is out before the test runs, even
+// though the report holds its lines when standard output is no terminal.
+TEST(UncapturedOutput, ComesBetweenTheNameAndTheResultWithOneThread) {
+    e2e::ProgramRun run = e2e::clean_run(program, {"print_with_printf", "--exact", "--test-threads", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\ntest print_with_printf ... hello from printf\nok\n"), std::string::npos) << run.out;
+}
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The wall clock, the monotonic clock, sleeping and 128-bit decimals.
+// The wall clock, the monotonic clock, sleeping, 128-bit decimals and a
+// thread's processor time.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -50,6 +52,16 @@ TEST(PlatformDecimal, RendersTheWhole128BitRange) {
         {~static_cast<platform::uint128>(0), "340282366920938463463374607431768211455"},
     };
     for (const Row& row : rows) EXPECT_EQ(platform::to_decimal(row.value), row.text);
+}
+
+// The calling thread's time grows while it computes.
+TEST(PlatformThreadTimes, GrowAsTheThreadComputes) {
+    const platform::ThreadTimes before = platform::current_thread_times();
+    volatile std::uint64_t sum = 0;
+    while (platform::current_thread_times().user <= before.user) {
+        for (std::uint64_t i = 0; i < 100000; ++i) sum = sum + i;
+    }
+    EXPECT_GE(platform::current_thread_times().system, before.system);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Threads: names, the main thread, escaped failures, OS ids, stack size,
-// and what releasing a handle does.
+// Threads: names, the main thread, escaped failures, a join only of an
+// ended thread, OS ids, stack size, and what releasing a handle does.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -93,6 +93,33 @@ TEST(PlatformThreadJoin, ReportsWhetherAFailureEscapedTheBody) {
         EXPECT_EQ(require(thread.join(), "join").escaped_failure, row.escaped);
         EXPECT_FALSE(thread.joinable());
         EXPECT_FALSE(thread.join().ok()) << "a thread is joined once";
+    }
+}
+
+// A thread held on a gate is left as it is; once it has ended, the same
+// call joins it and says what the join says.
+TEST(PlatformThreadJoin, TryJoinJoinsOnlyAThreadThatHasEnded) {
+    for (bool escapes : {false, true}) {
+        SCOPED_TRACE(escapes);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        auto thread = require(platform::Thread::start("held", platform::default_stack_reservation,
+                                                      [released, escapes] {
+                                                          released.wait();
+                                                          if (escapes) throw std::runtime_error("escaped");
+                                                      }),
+                              "start thread");
+        EXPECT_FALSE(require(thread.try_join(), "try_join while it runs").has_value());
+        EXPECT_TRUE(thread.joinable());
+        release.set_value();
+        std::optional<platform::Thread::JoinOutcome> ended;
+        while (!ended) {
+            ended = require(thread.try_join(), "try_join");
+            if (!ended) std::this_thread::yield();
+        }
+        EXPECT_EQ(ended->escaped_failure, escapes);
+        EXPECT_FALSE(thread.joinable());
+        EXPECT_FALSE(thread.try_join().ok()) << "a thread is joined once";
     }
 }
 

@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <utility>
 
+#include "harness/internal/capture/standard_output.hpp"
 #include "harness/internal/capture/thread_start_rule.hpp"
 #include "platform/clock.hpp"
 #include "platform/stdio.hpp"
@@ -50,13 +51,9 @@ thread_local platform::ThreadLocalValue<std::shared_ptr<const CaptureBuffer>*> o
 std::atomic<bool> installed{false};
 
 // One lock per real stream, held around every write that reaches it, so
-// that the capture guard can stop them all. Recursive: the guard's own
-// thread keeps writing after it took them.
-std::recursive_mutex& stdout_lock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
+// that the capture guard can stop them all (standard output's is
+// standard_output_lock). Recursive: the guard's own thread keeps writing
+// after it took them.
 std::recursive_mutex& stderr_lock() {
     static std::recursive_mutex lock;
     return lock;
@@ -214,7 +211,7 @@ std::shared_ptr<CaptureBuffer> take_capture_target() {
 void install_output_capture() {
     static std::once_flag once;
     std::call_once(once, [] {
-        route(std::cout, stdout_lock());
+        route(std::cout, standard_output_lock());
         route(std::cerr, stderr_lock());
         route(std::clog, stderr_lock());
         installed.store(true);
@@ -253,25 +250,13 @@ void write_standard_error(std::string_view bytes) {
     write_real(stderr, bytes);
 }
 
-platform::Result<void> write_standard_output_locked(std::string_view bytes) {
-    std::lock_guard<std::recursive_mutex> held(stdout_lock());
-    return platform::write_standard_output(bytes);
-}
-
-bool take_standard_output_for_good() noexcept {
-    constexpr int tries = 10000;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (stdout_lock().try_lock()) return true;
-        platform::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 void engage_capture_guard() {
     if (!output_capture_installed()) return;
     stderr_lock().lock();
-    stdout_lock().lock();
+    standard_output_lock().lock();
     platform::hold_standard_stream_locks();
+    // The report's lines made so far come before the test's output.
+    write_out_held_output();
     std::shared_ptr<CaptureBuffer> buffer = take_capture_target();
     write_real(stdout, buffer ? buffer->copy_out() : std::string());
 }

@@ -50,8 +50,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error.hpp"
-
 namespace harness {
 
 // A growable byte string behind a lock: the test's threads append, the
@@ -131,27 +129,13 @@ std::shared_ptr<CaptureBuffer> capture_target_for_new_thread();
 // at once: where failure reports go when the thread has no target.
 void write_standard_error(std::string_view bytes);
 
-// Writes every byte to the real standard output past the stream buffers
-// (platform::write_standard_output), under the lock that the capture guard
-// takes for good: where the reports write, so that once the guard has put
-// out a test's output at a fatal end, no report line can follow it.
-platform::Result<void> write_standard_output_locked(std::string_view bytes);
-
-// For the watcher of the process's end that writes the report's end
-// (harness/internal/run/running_tests.hpp): takes the lock of the reports'
-// standard output (write_standard_output_locked) for good without waiting
-// on it, trying again briefly while a report write in progress finishes,
-// so that no report line comes after what the watcher writes. False when
-// it stayed held for ten seconds (a write stuck on a full pipe): the
-// watcher then leaves standard output alone. No allocation; safe in a
-// signal handler once the first report write has made the lock.
-bool take_standard_output_for_good() noexcept;
-
 // The capture guard, for a failure that is about to end the process: takes
 // the locks of standard error and standard output for good (other threads'
 // writes through the streams block from now on, this thread's go on), takes
 // the calling thread's capture buffer away and writes its bytes so far to
-// standard output, flushed. Does nothing unless capture is installed.
+// standard output, flushed, after the report's held lines
+// (harness/internal/capture/standard_output.hpp). Does nothing unless
+// capture is installed.
 void engage_capture_guard();
 
 }  // namespace harness

@@ -18,6 +18,7 @@
 #include "harness/internal/capture/capture.hpp"
 #include "harness/internal/run/execute_tests.hpp"
 #include "harness/internal/failure/failure_report.hpp"
+#include "harness/internal/capture/standard_output.hpp"
 #include "harness/internal/failure/fatal.hpp"
 #include "harness/internal/model/environment_variables.hpp"
 #include "harness/internal/run/running_tests.hpp"
@@ -32,6 +33,7 @@
 #include "platform/this_process.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdio.hpp"
+#include "platform/terminal.hpp"
 
 namespace harness {
 
@@ -80,13 +82,21 @@ platform::Result<bool> console_run(const TestOptions& options, std::uint64_t thr
     const auto seed = effective_seed(options);
     if (!seed) stop_on_main_thread(seed.error());
 
+    // The report's lines of results that come in together go out together.
+    // Not with --nocapture, where a test's own output reaches standard
+    // output at any time, nor on a terminal, where a console changes colour
+    // by a call that acts on what has reached it.
+    HeldReportOutput held(!options.no_capture && !platform::standard_output_is_terminal());
     const auto started = platform::monotonic_now();
     auto ran = execute_tests(
         options, thread_count, seed.value(), tests,
-        [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); }, long_running_notice, shard);
+        [&](RunEvent event) { return on_run_event(std::move(event), tally, *report); }, long_running_notice, shard,
+        [&] { return held.pass_on(); });
     if (!ran) return platform::unexpected(ran.error());
     tally.suite_time = platform::monotonic_now() - started;
-    return report->run_finish(tally);
+    platform::Result<bool> finished = report->run_finish(tally);
+    if (auto passed_on = held.stop(); !passed_on && finished) return platform::unexpected(passed_on.error());
+    return finished;
 }
 
 // A runner that knows the sharding protocol names a status file

@@ -36,14 +36,19 @@ OutputResult put_coloured(ReportSink& sink, std::string_view word, Colour colour
     return sink.flush();
 }
 
+// Made in one piece of memory: a long run writes one for every test.
 std::string test_name_line(const TestDescriptor& test, const HumanReportSettings& settings) {
-    std::string name(test.name);
-    if (settings.benchmark_names.contains(test.name) && name.size() < settings.name_width) {
-        name.append(settings.name_width - name.size(), ' ');
+    std::size_t padding = 0;
+    if (test.name.size() < settings.name_width && settings.benchmark_names.contains(test.name)) {
+        padding = settings.name_width - test.name.size();
     }
-    std::string_view mode = mode_word(test);
-    if (mode.empty()) return "test " + name + " ... ";
-    return "test " + name + " - " + std::string(mode) + " ... ";
+    const std::string_view mode = mode_word(test);
+    std::string line;
+    line.reserve(5 + test.name.size() + padding + (mode.empty() ? 0 : 3 + mode.size()) + 5);
+    line.append("test ").append(test.name).append(padding, ' ');
+    if (!mode.empty()) line.append(" - ").append(mode);
+    line.append(" ... ");
+    return line;
 }
 
 std::string run_start_text(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {

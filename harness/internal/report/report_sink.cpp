@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "harness/internal/capture/capture.hpp"
+#include "harness/internal/capture/standard_output.hpp"
 #include "platform/terminal.hpp"
 
 namespace harness {

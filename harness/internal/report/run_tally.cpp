@@ -58,17 +58,20 @@ void tally_result(FinishedTest&& result, RunTally& tally) {
                              shown ? std::move(result.captured) : std::string()});
 }
 
+// Every event publishes: a store that orders what was written before it
+// is enough for the watchers' loads (a full barrier on each of the three
+// stores cost every test's two events a few dozen cycles each).
 void PublishedTally::publish(const RunTally& tally) noexcept {
-    filtered_out_.store(tally.filtered_out);
+    filtered_out_.store(tally.filtered_out, std::memory_order_release);
     // The list never moves once run start has made room for it: the
     // pointer is the same each time, and the count says what is in.
-    results_.store(tally.results.data());
-    result_count_.store(tally.results.size());
+    results_.store(tally.results.data(), std::memory_order_release);
+    result_count_.store(tally.results.size(), std::memory_order_release);
 }
 
 std::span<const TalliedResult> PublishedTally::results() const noexcept {
-    const std::size_t count = result_count_.load();
-    const TalliedResult* results = results_.load();
+    const std::size_t count = result_count_.load(std::memory_order_acquire);
+    const TalliedResult* results = results_.load(std::memory_order_acquire);
     if (results == nullptr) return {};
     return std::span<const TalliedResult>(results, count);
 }

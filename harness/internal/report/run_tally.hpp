@@ -41,7 +41,7 @@ class PublishedTally {
 public:
     void publish(const RunTally& tally) noexcept;
 
-    std::size_t filtered_out() const noexcept { return filtered_out_.load(); }
+    std::size_t filtered_out() const noexcept { return filtered_out_.load(std::memory_order_acquire); }
     std::span<const TalliedResult> results() const noexcept;
 
 private:

@@ -6,6 +6,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "harness/internal/select/selection.hpp"
 #include "harness/internal/select/shuffle.hpp"
@@ -14,6 +16,7 @@
 #include "harness/internal/run/start_worker.hpp"
 #include "harness/internal/run/wait_for_worker.hpp"
 #include "platform/clock.hpp"
+#include "platform/env.hpp"
 
 namespace harness {
 
@@ -47,20 +50,56 @@ RunPlan plan_run(const TestOptions& options, const std::vector<RegisteredTest>& 
     return plan;
 }
 
+// The result channels of runs that left workers running: kept to the end
+// of the process, as those workers may still send.
+void keep_for_good(std::unique_ptr<ResultChannel> results) {
+    static std::mutex& lock = *new std::mutex;
+    static auto& kept = *new std::vector<std::unique_ptr<ResultChannel>>;
+    std::lock_guard<std::mutex> hold(lock);
+    kept.push_back(std::move(results));
+}
+
+// How many of the results that came together are handled before the
+// tests in their place start. Each one's worker is joined first, and the C
+// library keeps the stacks of joined threads for the threads it starts
+// next, up to 40 MiB (glibc's default): joined beyond that, a stack is
+// unmapped and the next thread's is mapped anew, which makes every
+// processor running the process flush its address cache (W1 with 30
+// threads took 40 % longer). Sixteen results to one write of the report's
+// held lines is most of what holding them saves.
+std::size_t results_between_refills(std::size_t stack_size) {
+    constexpr std::size_t stacks_kept = 32 * 1024 * 1024;
+    return std::clamp<std::size_t>(stacks_kept / std::max<std::size_t>(stack_size, 1), 1, 16);
+}
+
 class RunLoop {
 public:
-    RunLoop(const TestOptions& options, const RunEventHandler& handler, std::chrono::nanoseconds long_running)
-        : options_(options), handler_(handler), long_running_(long_running) {}
+    RunLoop(const TestOptions& options, const RunEventHandler& handler, const PassOnOutput& pass_on,
+            std::chrono::nanoseconds long_running)
+        : options_(options),
+          handler_(handler),
+          pass_on_(pass_on),
+          long_running_(long_running),
+          results_between_refills_(results_between_refills(worker_stack_reservation())) {}
+
+    ~RunLoop() {
+        if (workers_left_running_) keep_for_good(std::move(results_));
+    }
+
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
 
     OutputResult one_at_a_time(const std::vector<RunEntry>& tests, bool force_ignore) {
         for (const RunEntry& entry : tests) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
+            if (auto passed = pass_on(); !passed) return passed;
             std::optional<platform::Thread> worker =
-                start_test(options_, force_ignore, entry.id, *entry.test, results_);
+                start_test(options_, force_ignore, entry.id, *entry.test, *results_);
             // The worker's end first: it sends its result before it ends, so
             // the result is there by then, and this thread is woken once per
             // test instead of twice (by the result, then by the end).
             const bool escaped_failure = join_worker(worker);
+            note_left_running(worker);
             FinishedTest result = receive_result_of(entry.id);
             note_worker_end(escaped_failure, result);
             const bool failed = result.outcome.is_failure();
@@ -72,44 +111,47 @@ public:
 
     OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count) {
         std::map<std::size_t, std::optional<platform::Thread>> running;
+        OutputResult ran = concurrently(tests, force_ignore, thread_count, running);
+        // A fail-fast stop or an output error abandons the tests still
+        // running.
+        for (const auto& [id, worker] : running) note_left_running(worker);
+        return ran;
+    }
+
+    OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count,
+                              std::map<std::size_t, std::optional<platform::Thread>>& running) {
         std::deque<Deadline> deadlines;  // in start order
+        std::vector<FinishedTest> arrived;
+        std::size_t taken = 0;  // of arrived, handled
         std::size_t next = 0;
         while (next < tests.size() || !running.empty()) {
             while (running.size() < thread_count && next < tests.size()) {
                 const RunEntry& entry = tests[next++];
                 const auto deadline = platform::monotonic_now() + long_running_;
                 if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
-                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, results_));
+                if (auto passed = pass_on(); !passed) return passed;
+                running.emplace(entry.id, start_test(options_, force_ignore, entry.id, *entry.test, *results_));
                 deadlines.push_back({entry.id, &entry.test->descriptor, deadline});
             }
 
-            std::optional<FinishedTest> result;
-            while (!result) {
-                if (deadlines.empty()) {
-                    result = results_->receive();
-                    break;
-                }
-                result = results_->receive_until(deadlines.front().at);
-                const auto now = platform::monotonic_now();
-                while (!deadlines.empty() && deadlines.front().at <= now) {
-                    if (running.contains(deadlines.front().id)) {
-                        if (auto sent = handler_(RunEvent::TestRunningLong{*deadlines.front().descriptor}); !sent) {
-                            return sent;
-                        }
-                    }
-                    deadlines.pop_front();
-                }
+            if (taken == arrived.size()) {
+                arrived.clear();
+                taken = 0;
+                if (auto received = receive_results(running, deadlines, arrived); !received) return received;
             }
-
-            auto worker = running.extract(result->id);
-            // A test settled already: the end of its worker's thread.
-            if (worker.empty()) continue;
-            wait_for_worker(worker.mapped(), *result);
-            const bool failed = result->outcome.is_failure();
-            if (auto sent = handler_(RunEvent::TestFinished{std::move(*result)}); !sent) return sent;
-            // Tests still running are abandoned; they send into a channel
-            // that stays open, so their sending cannot fail.
-            if (failed && options_.fail_fast) return stop_early();
+            const std::size_t until = std::min(arrived.size(), taken + results_between_refills_);
+            for (; taken < until; ++taken) {
+                FinishedTest& result = arrived[taken];
+                auto worker = running.extract(result.id);
+                // A test settled already: the end of its worker's thread.
+                if (worker.empty()) continue;
+                if (auto ended = end_worker(worker.mapped(), result); !ended) return ended;
+                const bool failed = result.outcome.is_failure();
+                if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
+                // Tests still running are abandoned; they send into a
+                // channel that stays open, so their sending cannot fail.
+                if (failed && options_.fail_fast) return stop_early();
+            }
         }
         return {};
     }
@@ -117,9 +159,11 @@ public:
     OutputResult benchmarks(const std::vector<RunEntry>& benchmarks) {
         for (const RunEntry& entry : benchmarks) {
             if (auto sent = handler_(RunEvent::TestWaiting{entry.test->descriptor}); !sent) return sent;
-            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, results_);
+            if (auto passed = pass_on(); !passed) return passed;
+            std::optional<platform::Thread> worker = start_test(options_, false, entry.id, *entry.test, *results_);
             FinishedTest result = receive_result_of(entry.id);
             wait_for_worker(worker, result);
+            note_left_running(worker);
             if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
         }
         return {};
@@ -129,6 +173,62 @@ public:
     bool stopped_early() const { return stopped_early_; }
 
 private:
+    // What the handler holds goes out before the loop waits for anything
+    // (a slow test must not hide the line of a quick one) and before it
+    // starts a test (whose own uncaptured output, printf, then follows
+    // every line made before it started).
+    OutputResult pass_on() { return pass_on_ ? pass_on_() : OutputResult{}; }
+
+    // The results that have come: all those waiting, or else the first to
+    // come and any with it, with a notice for each test that runs long
+    // meanwhile.
+    OutputResult receive_results(const std::map<std::size_t, std::optional<platform::Thread>>& running,
+                                 std::deque<Deadline>& deadlines, std::vector<FinishedTest>& arrived) {
+        if (results_->take_queued(arrived)) return {};
+        for (;;) {
+            if (auto passed = pass_on(); !passed) return passed;
+            if (deadlines.empty()) {
+                results_->take_all(arrived);
+                return {};
+            }
+            const bool came = results_->take_all_until(deadlines.front().at, arrived);
+            const auto now = platform::monotonic_now();
+            while (!deadlines.empty() && deadlines.front().at <= now) {
+                if (running.contains(deadlines.front().id)) {
+                    if (auto sent = handler_(RunEvent::TestRunningLong{*deadlines.front().descriptor}); !sent) {
+                        return sent;
+                    }
+                }
+                deadlines.pop_front();
+            }
+            if (came) return {};
+        }
+    }
+
+    // The worker's end, which may change its result: at once when its
+    // thread has ended already; otherwise once what the handler holds has
+    // gone out, as the wait may be long (a test's thread_local destructors).
+    OutputResult end_worker(std::optional<platform::Thread>& worker, FinishedTest& result) {
+        std::optional<bool> escaped_failure = join_ended_worker(worker);
+        if (!escaped_failure) {
+            if (auto passed = pass_on(); !passed) {
+                // Left unjoined, the worker may still be inside its send.
+                note_left_running(worker);
+                return passed;
+            }
+            escaped_failure = join_worker(worker);
+        }
+        note_left_running(worker);
+        note_worker_end(*escaped_failure, result);
+        return {};
+    }
+
+    // A worker that is still there after its join (which failed), or that
+    // the run abandons, may still send: the channel is then kept for good.
+    void note_left_running(const std::optional<platform::Thread>& worker) {
+        if (worker && worker->joinable()) workers_left_running_ = true;
+    }
+
     // The first result of the test; those of tests settled earlier (the
     // ends of their workers' threads) are dropped.
     FinishedTest receive_result_of(std::size_t id) {
@@ -145,10 +245,12 @@ private:
 
     const TestOptions& options_;
     const RunEventHandler& handler_;
+    const PassOnOutput& pass_on_;
     std::chrono::nanoseconds long_running_;
-    // Shared with the workers, so that it outlives the run for any that a
-    // fail-fast stop abandoned.
-    std::shared_ptr<ResultChannel> results_ = std::make_shared<ResultChannel>();
+    std::size_t results_between_refills_;
+    // Where the workers send; kept for good when some are left running.
+    std::unique_ptr<ResultChannel> results_ = std::make_unique<ResultChannel>();
+    bool workers_left_running_ = false;
     bool stopped_early_ = false;
 };
 
@@ -156,7 +258,8 @@ private:
 
 OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count, std::optional<std::uint64_t> seed,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
-                           std::chrono::nanoseconds long_running, std::optional<Shard> shard) {
+                           std::chrono::nanoseconds long_running, std::optional<Shard> shard,
+                           const PassOnOutput& pass_on) {
     std::vector<RegisteredTest> selected = select_tests(options, tests);
     if (shard) selected = take_shard(std::move(selected), *shard);
     RunPlan plan = plan_run(options, selected);
@@ -172,7 +275,7 @@ OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_coun
     // What every test starts with, put back by each test's worker.
     save_stream_state();
     const bool force_ignore = !options.run_tests;
-    RunLoop loop(options, handler, long_running);
+    RunLoop loop(options, handler, pass_on, long_running);
     OutputResult ran = thread_count == 1 ? loop.one_at_a_time(plan.tests, force_ignore)
                                          : loop.concurrently(plan.tests, force_ignore, thread_count);
     if (!ran || loop.stopped_early()) return ran;

@@ -19,6 +19,11 @@
 namespace harness {
 
 using RunEventHandler = std::function<OutputResult(RunEvent event)>;
+// Called before the loop waits for anything and before it starts a test:
+// what the handler has held back of its output must go out by then
+// (harness/internal/capture/standard_output.hpp). Its error ends the loop as
+// the handler's do.
+using PassOnOutput = std::function<OutputResult()>;
 
 // tests: the whole table, in table order. thread_count: the effective
 // thread count (harness/internal/run/effective_thread_count.hpp). seed: the
@@ -32,6 +37,6 @@ using RunEventHandler = std::function<OutputResult(RunEvent event)>;
 OutputResult execute_tests(const TestOptions& options, std::uint64_t thread_count, std::optional<std::uint64_t> seed,
                            const std::vector<RegisteredTest>& tests, const RunEventHandler& handler,
                            std::chrono::nanoseconds long_running = long_running_notice,
-                           std::optional<Shard> shard = std::nullopt);
+                           std::optional<Shard> shard = std::nullopt, const PassOnOutput& pass_on = {});
 
 }  // namespace harness

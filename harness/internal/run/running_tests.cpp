@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/capture/standard_output.hpp"
 #include "harness/internal/run/running_table.hpp"
 #include "platform/end_watchers.hpp"
 #include "platform/this_process.hpp"
@@ -87,6 +88,13 @@ const CaptureBuffer* ended_test_of_this_thread(std::span<const RunningAtEnd> run
 enum class OutputHold { Untried, Held, Unavailable };
 OutputHold output_hold = OutputHold::Untried;
 
+// As the watcher begins: the lines the report holds go out before any of
+// the watcher's own, standard error's included, when standard output is
+// free right now; otherwise they go out as the report's end is written.
+void write_held_report_lines() noexcept {
+    if (output_hold == OutputHold::Untried && take_held_standard_output_for_good()) output_hold = OutputHold::Held;
+}
+
 void write_report_output(std::string_view bytes) noexcept {
     if (output_hold == OutputHold::Untried) {
         output_hold = take_standard_output_for_good() ? OutputHold::Held : OutputHold::Unavailable;
@@ -103,6 +111,7 @@ void write_report_end(const RunEnd& end, std::span<const RunningAtEnd> running) 
 
 void on_crash(std::string_view description) noexcept {
     watcher_begun.store(true);
+    write_held_report_lines();
     const std::span<const RunningAtEnd> running = freeze_running_tests();
     const CaptureBuffer* ended = ended_test_of_this_thread(running);
     std::array<std::string_view, 5> message{"the process crashed with ", description};
@@ -125,6 +134,7 @@ void on_crash(std::string_view description) noexcept {
 void on_exit_call(std::string_view function, std::string_view argument) noexcept {
     if (!exit_calls_watched.load()) return;
     watcher_begun.store(true);
+    write_held_report_lines();
     const std::span<const RunningAtEnd> running = freeze_running_tests();
     const std::array<std::string_view, 5> message{"the run was ended by ", function, "(", argument, ")"};
     const RunEnd end{"exit", message};

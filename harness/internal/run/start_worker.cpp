@@ -31,31 +31,36 @@ std::size_t worker_stack_size(const platform::EnvVar& min_stack) {
     return static_cast<std::size_t>(bytes.value());
 }
 
+std::size_t worker_stack_reservation() {
+    static const std::size_t stack_size = worker_stack_size(worker_env()(variables::min_stack));
+    return stack_size;
+}
+
 std::optional<platform::Thread> start_test(const TestOptions& options, bool force_ignore, std::size_t id,
-                                           const RegisteredTest& test, const std::shared_ptr<ResultChannel>& results) {
+                                           const RegisteredTest& test, ResultChannel& results) {
     if (force_ignore || test.descriptor.ignore) {
-        results->send(FinishedTest{id, test.descriptor, TestOutcome::Ignored{}, std::nullopt, {}});
+        results.send(FinishedTest{id, test.descriptor, TestOutcome::Ignored{}, std::nullopt, {}});
         return std::nullopt;
     }
     // Without --bench, benchmarks are plain tests that run their body once.
     if (options.run_benchmarks && test.is_benchmark()) {
-        results->send(run_benchmark(id, test, options.no_capture));
+        results.send(run_benchmark(id, test, options.no_capture));
         return std::nullopt;
     }
 
-    static const std::size_t stack_size = worker_stack_size(worker_env()(variables::min_stack));
+    const std::size_t stack_size = worker_stack_reservation();
     const WorkerSettings settings{options.no_capture, options.time_limits};
     // The worker's end is not watched (platform::Thread::watch_end): under
     // Wine the watch has been seen to fire for a worker that went on to
     // pass, failing it falsely. Until that is understood, a worker that
     // the system ends on the spot (TerminateThread) leaves the run waiting.
     auto started = spawn_platform_thread(
-        std::string(test.descriptor.name), [settings, id, test, results] { run_one_test(settings, id, test, *results); },
-        stack_size);
+        std::string(test.descriptor.name),
+        [settings, id, test, results = &results] { run_one_test(settings, id, test, *results); }, stack_size);
     if (started) return std::move(started).value();
     // At the system's limit on threads the test still runs, on this thread.
     if (started.error().kind == platform::ErrorKind::WouldBlock) {
-        run_one_test(settings, id, test, *results);
+        run_one_test(settings, id, test, results);
         return std::nullopt;
     }
     stop_on_main_thread("failed to spawn thread to run test: " + platform::describe(started.error()));

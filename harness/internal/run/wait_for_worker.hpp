@@ -14,6 +14,10 @@ inline constexpr const char* panicked_after_success_message = "panicked after re
 // thread.
 bool join_worker(std::optional<platform::Thread>& worker);
 
+// As join_worker when the worker's thread has ended already (or there is
+// none); nothing while it runs.
+std::optional<bool> join_ended_worker(std::optional<platform::Thread>& worker);
+
 // A failure that escaped the thread after it sent its result turns an Ok
 // outcome into FailedWithMessage; any other outcome stays.
 void note_worker_end(bool escaped_failure, FinishedTest& result);

@@ -11,6 +11,7 @@
 #include "harness/internal/run/captured_call.hpp"
 #include "harness/internal/model/compute_outcome.hpp"
 #include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/capture/standard_output.hpp"
 #include "harness/registry.hpp"
 #include "platform/clock.hpp"
 #include "platform/this_process.hpp"
@@ -135,7 +136,8 @@ private:
         } catch (...) {
         }
         // No result can reach the run: better an end with a reason than a
-        // run that waits for ever.
+        // run that waits for ever. The report's held lines go out first.
+        (void)take_standard_output_for_good();
         platform::write_crash_text("error: the harness could not send the result of test ");
         platform::write_crash_text(test_.descriptor.name);
         platform::write_crash_text(", so the run cannot go on\n");

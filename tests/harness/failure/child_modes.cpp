@@ -3,6 +3,7 @@
 // exit status.
 #include <pthread.h>
 
+#include <cstdlib>
 #include <exception>
 #include <future>
 #include <iostream>
@@ -18,9 +19,12 @@
 #include "harness/failure.hpp"
 #include "harness/internal/failure/failure_report.hpp"
 #include "harness/internal/failure/fatal.hpp"
+#include "harness/internal/capture/standard_output.hpp"
 #include "harness/internal/failure/threads.hpp"
+#include "harness/internal/run/running_tests.hpp"
 #include "platform/clock.hpp"
 #include "platform/env.hpp"
+#include "platform/end_watchers.hpp"
 #include "platform/this_process.hpp"
 #include "platform/stdio.hpp"
 #include "platform/thread.hpp"
@@ -242,6 +246,95 @@ int terminate_without_exception() {
     std::terminate();
 }
 
+// --- Held report output (harness/internal/capture/standard_output.hpp) ---
+// A direct write, past the lock and the holding, marks where in the stream
+// each step happens.
+
+void direct(std::string_view bytes) { (void)platform::write_standard_output(bytes); }
+void report(std::string_view bytes) { (void)harness::write_standard_output_locked(bytes); }
+
+int held_until_passed_on() {
+    harness::HeldReportOutput held(true);
+    report("held 1\n");
+    report("held 2\n");
+    direct("direct 1\n");
+    (void)held.pass_on();
+    direct("direct 2\n");
+    report("held 3\n");
+    (void)held.stop();
+    report("not held\n");
+    direct("direct 3\n");
+    return 0;
+}
+
+int held_not_asked() {
+    harness::HeldReportOutput held(false);
+    report("not held\n");
+    direct("direct\n");
+    return 0;
+}
+
+int held_to_its_end() {
+    {
+        harness::HeldReportOutput held(true);
+        report("held\n");
+        direct("direct\n");
+    }
+    direct("after\n");
+    return 0;
+}
+
+// Lines that fill the room, one more, and one larger than the room.
+int held_when_full() {
+    const std::string line = std::string(999, 'x') + "\n";
+    harness::HeldReportOutput held(true);
+    for (std::size_t filled = 0; filled + line.size() <= harness::held_output_capacity; filled += line.size()) {
+        report(line);
+    }
+    direct("full\n");
+    report(line);
+    direct("one more\n");
+    report(std::string(harness::held_output_capacity + 1, 'y'));
+    direct("larger than the room\n");
+    return 0;
+}
+
+int held_before_guard() {
+    harness::install_output_capture();
+    harness::HeldReportOutput held(true);
+    report("held\n");
+    harness::set_capture_target(std::make_shared<harness::CaptureBuffer>());
+    std::cout << "dumped by the guard\n";
+    harness::engage_capture_guard();
+    platform::exit_process(harness::failure_exit_status);
+}
+
+int held_before_watcher() {
+    harness::HeldReportOutput held(true);
+    report("held\n");
+    if (!harness::take_standard_output_for_good()) direct("not taken\n");
+    platform::write_crash_output("watcher\n");
+    platform::exit_process(harness::failure_exit_status);
+}
+
+int held_taken_early(bool anything_held) {
+    harness::HeldReportOutput held(true);
+    if (anything_held) report("held\n");
+    direct(harness::take_held_standard_output_for_good() ? "taken\n" : "not taken\n");
+    platform::exit_process(harness::failure_exit_status);
+}
+
+// The ends of a run that no report sees, while lines are held
+// (harness/internal/run/running_tests.hpp): no report's end is
+// registered, so only the watcher's own start puts the held lines out.
+int held_at_run_end(bool crash) {
+    harness::watch_run_ends();
+    harness::HeldReportOutput held(true);
+    report("held\n");
+    if (crash) std::abort();
+    std::exit(3);
+}
+
 }  // namespace
 
 }  // namespace report_capture_test
@@ -264,6 +357,16 @@ int test_support::run_child_mode(std::string_view mode) {
     if (mode == "terminate-on-thread") return terminate_on_thread();
     if (mode == "terminate-without-exception") return terminate_without_exception();
     if (mode == "report-after-guard") return report_after_guard();
+    if (mode == "held-until-passed-on") return held_until_passed_on();
+    if (mode == "held-not-asked") return held_not_asked();
+    if (mode == "held-to-its-end") return held_to_its_end();
+    if (mode == "held-when-full") return held_when_full();
+    if (mode == "held-before-guard") return held_before_guard();
+    if (mode == "held-before-watcher") return held_before_watcher();
+    if (mode == "held-taken-early") return held_taken_early(true);
+    if (mode == "nothing-held-taken-early") return held_taken_early(false);
+    if (mode == "held-at-exit-call") return held_at_run_end(false);
+    if (mode == "held-at-crash") return held_at_run_end(true);
     std::cerr << "unknown child mode " << mode << "\n";
     return 2;
 }

@@ -1,17 +1,20 @@
 // The run loop: event order with one and with several threads, the
-// long-running notice, fail-fast, ignored tests, --bench, ids and the seed.
-// Where several tests run at once, their finishing order comes from gates
-// that open as the loop reports, never from how long each one sleeps.
+// long-running notice, fail-fast, ignored tests, --bench, ids and the seed,
+// and when what the handler holds back is passed on. Where several tests
+// run at once, their finishing order comes from gates that open as the
+// loop reports, never from how long each one sleeps.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/test_entries.hpp"
@@ -49,6 +52,11 @@ public:
     bool wait_for(const std::string& name) {
         std::unique_lock<std::mutex> hold(lock_);
         return changed_.wait_for(hold, 60s, [&] { return opened_.contains(name); });
+    }
+
+    bool is_open(const std::string& name) {
+        std::lock_guard<std::mutex> hold(lock_);
+        return opened_.contains(name);
     }
 
     void close_all() {
@@ -304,6 +312,131 @@ TEST_F(RunLoop, TimeLimitsMeasureEachTest) {
     run({entry("a_slow", &sleeps_300ms)});
     ASSERT_TRUE(recorder.result_of("a_slow").exec_time.has_value());
     EXPECT_GE(*recorder.result_of("a_slow").exec_time, 250ms);
+}
+
+// --- What the handler holds back --------------------------------------------
+// The report holds its lines while results come in together
+// (harness/internal/capture/standard_output.hpp) and the loop passes them on.
+// Here the handler holds the line of every event and pass_on hands the held
+// lines on, opening a gate "passed <line>" for each.
+
+class HoldingRecorder {
+public:
+    // The loop is held as it announces `test` until `gate` opens.
+    void hold_loop_at(std::string test, std::string gate) {
+        held_at_ = "wait " + std::move(test);
+        until_ = std::move(gate);
+    }
+
+    harness::RunEventHandler handler() {
+        return [this, record = made.handler()](harness::RunEvent event) -> harness::OutputResult {
+            (void)record(std::move(event));
+            const std::string line = made.lines.back();
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                held_.push_back(line);
+            }
+            if (line == held_at_ && !gates.wait_for(until_)) ADD_FAILURE() << "the gate \"" << until_ << "\" never opened";
+            return {};
+        };
+    }
+
+    harness::PassOnOutput pass_on() {
+        return [this]() -> harness::OutputResult {
+            std::vector<std::string> going;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                going = std::exchange(held_, {});
+            }
+            for (const std::string& line : going) gates.open("passed " + line);
+            return {};
+        };
+    }
+
+    Recorder made;  // every line, in the order made
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> held_;
+    std::string held_at_;
+    std::string until_;
+};
+
+class HeldOutput : public RunLoop {
+protected:
+    Lines run_holding(const std::vector<harness::RegisteredTest>& tests) {
+        gates.close_all();
+        auto ran = harness::execute_tests(options, harness::effective_thread_count(options, platform::get_env).value(),
+                                          harness::effective_seed(options).value(), tests, holding->handler(), 60s,
+                                          std::nullopt, holding->pass_on());
+        EXPECT_TRUE(ran.ok());
+        return holding->made.lines;
+    }
+
+    std::unique_ptr<HoldingRecorder> holding = std::make_unique<HoldingRecorder>();
+};
+
+std::atomic<bool> saw_earlier_lines{false};
+void checks_earlier_lines() {
+    saw_earlier_lines = gates.is_open("passed done b_ignored ignored") && gates.is_open("passed wait c_checks");
+    gates.open("c_checks checked");
+}
+
+void waits_for_the_ignored_line() { pass_gate("passed done a_ignored ignored"); }
+
+// Keeps its worker's thread after the result went: a thread_local's
+// destructor runs as the thread ends. It writes nothing into its object,
+// which the Windows build may have freed by then.
+std::atomic<bool> lingering_saw_line{false};
+struct LingersAtThreadEnd {
+    ~LingersAtThreadEnd() {
+        gates.open("y_lingers lingers");
+        lingering_saw_line = gates.wait_for("passed done x_ignored ignored");
+    }
+};
+void lingers() {
+    thread_local LingersAtThreadEnd linger;  // thread-local-rule: exempt (a destructor at the thread's end is the point)
+    (void)&linger;
+}
+
+// A test's own uncaptured output (printf) must follow every line made
+// before it started. The ignored tests settle as they start, so that with
+// two threads c_checks and d_after start together; the loop is held as it
+// announces d_after until c_checks has looked, so that no later passing on
+// can stand in for the one before c_checks starts.
+TEST_F(HeldOutput, EveryLineMadeBeforeATestStartsIsPassedOnBeforeItRuns) {
+    for (std::uint64_t threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        holding = std::make_unique<HoldingRecorder>();
+        holding->hold_loop_at("d_after", "c_checks checked");
+        options.test_threads = threads;
+        saw_earlier_lines = false;
+        run_holding({entry("a_ignored", &does_nothing, true), entry("b_ignored", &does_nothing, true),
+                     entry("c_checks", &checks_earlier_lines), entry("d_after", &does_nothing)});
+        EXPECT_TRUE(saw_earlier_lines);
+    }
+}
+
+// A slow test must not hide a quick one's line: the ignored test's result
+// is held while the other waits for that very line to be passed on.
+TEST_F(HeldOutput, AHeldLineGoesOutBeforeTheLoopWaitsForAResult) {
+    options.test_threads = 2;
+    const Lines lines = run_holding(
+        {entry("a_ignored", &does_nothing, true), entry("b_waits_for_the_line", &waits_for_the_ignored_line)});
+    EXPECT_EQ(lines.back(), "done b_waits_for_the_line ok");
+}
+
+// The same for the end of a worker's thread, which comes after its result
+// and may take long: x_ignored's result is held as the loop reaches
+// y_lingers, whose thread waits at its end for that line. The loop is held
+// as it announces z_after until y_lingers has sent its result, so that the
+// two results are taken together.
+TEST_F(HeldOutput, AHeldLineGoesOutBeforeTheLoopWaitsForAWorkerToEnd) {
+    options.test_threads = 3;
+    lingering_saw_line = false;
+    holding->hold_loop_at("z_after", "y_lingers lingers");
+    run_holding({entry("x_ignored", &does_nothing, true), entry("y_lingers", &lingers), entry("z_after", &does_nothing)});
+    EXPECT_TRUE(lingering_saw_line);
 }
 
 }  // namespace

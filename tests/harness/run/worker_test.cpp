@@ -149,7 +149,7 @@ TEST(Worker, AThreadEndedUnderTheTestSendsOneResultOnly) {
     harness::install_failure_reporter();
     auto results = std::make_shared<harness::ResultChannel>();
     std::optional<platform::Thread> worker =
-        harness::start_test(harness::TestOptions{}, false, 7, entry("ends_its_thread", &ends_its_thread), results);
+        harness::start_test(harness::TestOptions{}, false, 7, entry("ends_its_thread", &ends_its_thread), *results);
     ASSERT_TRUE(worker.has_value());
     harness::FinishedTest result = results->receive();
     ASSERT_TRUE(worker->join().ok());

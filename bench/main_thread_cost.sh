@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# What the thread that starts, receives, joins and reports costs per test:
+# the processor time of the main thread of W1 (10,000 trivial tests,
+# bench/run_overhead/generate.sh), against that of the thread floor's main
+# thread (the same number of threads started, named and joined), at 1 and
+# 4 threads and at the processor count P, each run alternating with the
+# others. Medians of RUNS (default 7), in microseconds per test, user and
+# system apart; output to a file, as bench/run_overhead.sh has it.
+# Usage: bench/main_thread_cost.sh [RUNS]
+# The last line is: main_us_1=o/f main_us_4=o/f main_us_P=o/f (ours / the
+# floor's main thread, user and system together, per test).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-7}
+build=build/bench-overhead
+suites=$(pwd)/$build/suites
+
+bench/run_overhead/generate.sh "$suites"
+log=$build.log
+mkdir -p build
+if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DOVERHEAD_SUITES_DIR="$suites" &&
+       cmake --build "$build" --target overhead_thread_floor overhead_w1_ours; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "bench/main_thread_cost.sh: the build failed (log: $log)" >&2
+  exit 1
+fi
+python3 bench/main_thread_cost.py "$runs" "$build/bin" "$(nproc)"
