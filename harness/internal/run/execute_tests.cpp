@@ -59,17 +59,24 @@ void keep_for_good(std::unique_ptr<ResultChannel> results) {
     kept.push_back(std::move(results));
 }
 
-// How many of the results that came together are handled before the
-// tests in their place start. Each one's worker is joined first, and the C
+// How many workers of the results that came together are joined before
+// the tests in their place start (the results of tests settled without a
+// worker, ignored ones, cost no join and are all handled first). The C
 // library keeps the stacks of joined threads for the threads it starts
 // next, up to 40 MiB (glibc's default): joined beyond that, a stack is
 // unmapped and the next thread's is mapped anew, which makes every
 // processor running the process flush its address cache (W1 with 30
 // threads took 40 % longer). Sixteen results to one write of the report's
-// held lines is most of what holding them saves.
-std::size_t results_between_refills(std::size_t stack_size) {
+// held lines is most of what holding them saves. No more than half the
+// thread count, so that half the workers at least run while this thread
+// joins and reports: with two threads, both joined before either test
+// started left both processors of a two-processor machine idle meanwhile
+// (W1 took 8 % longer than with one at a time).
+std::size_t results_between_refills(std::size_t stack_size, std::uint64_t thread_count) {
     constexpr std::size_t stacks_kept = 32 * 1024 * 1024;
-    return std::clamp<std::size_t>(stacks_kept / std::max<std::size_t>(stack_size, 1), 1, 16);
+    const std::size_t by_stacks = stacks_kept / std::max<std::size_t>(stack_size, 1);
+    const std::uint64_t at_most = std::min<std::uint64_t>({by_stacks, thread_count / 2, 16});
+    return std::max<std::size_t>(static_cast<std::size_t>(at_most), 1);
 }
 
 class RunLoop {
@@ -79,8 +86,7 @@ public:
         : options_(options),
           handler_(handler),
           pass_on_(pass_on),
-          long_running_(long_running),
-          results_between_refills_(results_between_refills(worker_stack_reservation())) {}
+          long_running_(long_running) {}
 
     ~RunLoop() {
         if (workers_left_running_) keep_for_good(std::move(results_));
@@ -120,6 +126,7 @@ public:
 
     OutputResult concurrently(const std::vector<RunEntry>& tests, bool force_ignore, std::uint64_t thread_count,
                               std::map<std::size_t, std::optional<platform::Thread>>& running) {
+        const std::size_t between_refills = results_between_refills(worker_stack_reservation(), thread_count);
         std::deque<Deadline> deadlines;  // in start order
         std::vector<FinishedTest> arrived;
         std::size_t taken = 0;  // of arrived, handled
@@ -139,12 +146,13 @@ public:
                 taken = 0;
                 if (auto received = receive_results(running, deadlines, arrived); !received) return received;
             }
-            const std::size_t until = std::min(arrived.size(), taken + results_between_refills_);
-            for (; taken < until; ++taken) {
+            std::size_t joined = 0;  // workers, since the last refill
+            for (; taken < arrived.size() && joined < between_refills; ++taken) {
                 FinishedTest& result = arrived[taken];
                 auto worker = running.extract(result.id);
                 // A test settled already: the end of its worker's thread.
                 if (worker.empty()) continue;
+                if (worker.mapped()) ++joined;
                 if (auto ended = end_worker(worker.mapped(), result); !ended) return ended;
                 const bool failed = result.outcome.is_failure();
                 if (auto sent = handler_(RunEvent::TestFinished{std::move(result)}); !sent) return sent;
@@ -247,7 +255,6 @@ private:
     const RunEventHandler& handler_;
     const PassOnOutput& pass_on_;
     std::chrono::nanoseconds long_running_;
-    std::size_t results_between_refills_;
     // Where the workers send; kept for good when some are left running.
     std::unique_ptr<ResultChannel> results_ = std::make_unique<ResultChannel>();
     bool workers_left_running_ = false;
