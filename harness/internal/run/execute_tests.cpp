@@ -61,7 +61,7 @@ void keep_for_good(std::unique_ptr<ResultChannel> results) {
 
 // How many workers of the results that came together are joined before
 // the tests in their place start (the results of tests settled without a
-// worker, ignored ones, cost no join and are all handled first). The C
+// worker, ignored ones, cost no join and do not count). The C
 // library keeps the stacks of joined threads for the threads it starts
 // next, up to 40 MiB (glibc's default): joined beyond that, a stack is
 // unmapped and the next thread's is mapped anew, which makes every
@@ -72,7 +72,7 @@ void keep_for_good(std::unique_ptr<ResultChannel> results) {
 // joins and reports: with two threads, both joined before either test
 // started left both processors of a two-processor machine idle meanwhile
 // (W1 took 8 % longer than with one at a time).
-std::size_t results_between_refills(std::size_t stack_size, std::uint64_t thread_count) {
+std::size_t joins_between_refills(std::size_t stack_size, std::uint64_t thread_count) {
     constexpr std::size_t stacks_kept = 32 * 1024 * 1024;
     const std::size_t by_stacks = stacks_kept / std::max<std::size_t>(stack_size, 1);
     const std::uint64_t at_most = std::min<std::uint64_t>({by_stacks, thread_count / 2, 16});
@@ -127,7 +127,7 @@ public:
 
 private:
     LoopResult run(const std::vector<RunEntry>& tests, const LoopSettings& settings, RunningTests& running) {
-        const std::size_t between_refills = results_between_refills(worker_stack_reservation(), settings.at_once);
+        const std::size_t between_refills = joins_between_refills(worker_stack_reservation(), settings.at_once);
         std::deque<Deadline> deadlines;  // in start order
         std::vector<FinishedTest> arrived;
         std::size_t taken = 0;  // of arrived, handled
