@@ -99,6 +99,8 @@ void bench_sum(harness::Bencher& timer) {
     });
 }
 
+void bench_fails(harness::Bencher&) { harness::raise_failure("boom"); }
+
 std::string outcome_word(const harness::TestOutcome& outcome) {
     if (outcome.is<harness::TestOutcome::Ok>()) return "ok";
     if (outcome.is<harness::TestOutcome::Failed>()) return "failed";
@@ -270,6 +272,16 @@ TEST_F(RunLoop, BenchWithoutTestIgnoresTestsAndMeasuresBenchmarksAfterThem) {
     run(tests);
     EXPECT_EQ(counted_runs, 2);
     EXPECT_EQ(recorder.lines.back(), "done a_bench bench");
+}
+
+// Fail-fast stops the tests, not the benchmarks, which all run once the
+// tests have.
+TEST_F(RunLoop, FailFastLeavesTheBenchmarksAfterAFailedOneRunning) {
+    options.run_benchmarks = true;
+    options.fail_fast = true;
+    const std::vector<harness::RegisteredTest> tests{entry("a_fails", &bench_fails), entry("b_bench", &bench_sum)};
+    EXPECT_EQ(run(tests), (Lines{"filtered 0", "start 2", "wait a_fails", "done a_fails failed", "wait b_bench",
+                                 "done b_bench bench"}));
 }
 
 TEST_F(RunLoop, WithoutBenchABenchmarkRunsItsBodyOnceAsATest) {
