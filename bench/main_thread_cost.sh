@@ -13,15 +13,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=build/bench-overhead
-suites=$(pwd)/$build/suites
-
-bench/run_overhead/generate.sh "$suites"
-log=$build.log
-mkdir -p build
-if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DOVERHEAD_SUITES_DIR="$suites" &&
-       cmake --build "$build" --parallel "$(nproc)" --target overhead_thread_floor overhead_w1_ours; } >"$log" 2>&1; then
-  tail -n 40 "$log" >&2
-  echo "bench/main_thread_cost.sh: the build failed (log: $log)" >&2
-  exit 1
-fi
+bench/run_overhead/build.sh bench/main_thread_cost.sh overhead_thread_floor overhead_w1_ours
 python3 bench/main_thread_cost.py "$runs" "$build/bin" "$(nproc)"

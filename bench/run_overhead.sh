@@ -25,19 +25,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=build/bench-overhead
-suites=$(pwd)/$build/suites
-
-bench/run_overhead/generate.sh "$suites"
-log=$build.log
-mkdir -p build
 targets=(overhead_thread_floor peak_memory)
 for suite in w1 w2 w3 w4; do targets+=("overhead_${suite}_ours" "overhead_${suite}_gtest"); done
-if ! { cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DOVERHEAD_SUITES_DIR="$suites" &&
-       cmake --build "$build" --target "${targets[@]}" --parallel "$(nproc)"; } >"$log" 2>&1; then
-  tail -n 40 "$log" >&2
-  echo "bench/run_overhead.sh: the build failed (log: $log)" >&2
-  exit 1
-fi
+bench/run_overhead/build.sh bench/run_overhead.sh "${targets[@]}"
 
 threads=$(nproc)
 bin=$build/bin
